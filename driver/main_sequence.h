@@ -1,0 +1,15 @@
+// The whole run, one straight pass from start to end.
+#pragma once
+
+#include "driver/run_state.h"
+
+namespace kalmur {
+
+// Runs every step in order and returns after the end step's key; the
+// caller writes the stop report. Failures leave as exceptions.
+void run_main_sequence(RunState& state);
+
+// The end step: the last background clearing and the wait for a key.
+void end_step(RunState& state);
+
+}  // namespace kalmur

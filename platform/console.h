@@ -1,0 +1,70 @@
+// Text on the graphics screen (30 rows of 80 cells of 8 x 16 pixels), the
+// keyboard, and the reports that end a run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/display.h"
+#include "platform/profile.h"
+#include "platform/screen.h"
+#include "platform/screen_file.h"
+
+namespace kalmur {
+
+// Where in the run a failure came: shown after " at address " as
+// phase:count, four and four hexadecimal digits.
+struct Place {
+  std::uint16_t phase = 0;  // the step of the main sequence
+  std::uint16_t count = 0;  // the point, position or patch it was at
+};
+
+class Console {
+ public:
+  static constexpr int rows = 30;
+  static constexpr int columns = 80;
+
+  // `profile` says whether a break request ends a key wait (kalmur) or
+  // counts as a key (kalmur1).
+  Console(const Profile& profile, Screen& screen, Display& display, ScreenFile& screen_file);
+
+  // The screen clear: all pixels 0, the cursor to row 1, column 1.
+  void clear_screen();
+  // Rows 1 to 30, columns 1 to 80; "Illegal function call" outside.
+  void locate(int row, int column);
+  // Prints at the cursor, which stays after the text.
+  void print(std::string_view text);
+  // Blank or "-", the digits, one blank, a line break.
+  void print_integer(std::int16_t value);
+  // Shows the prompt and "? ", reads a line and returns its first item;
+  // "Redo from start" and again when text follows the item.
+  std::string prompted_input(std::string_view prompt);
+  // A key if one waits, else nothing; no wait, no echo.
+  std::optional<std::uint8_t> poll_key();
+  // Key polls until one returns a key (the screen is saved before waiting).
+  std::uint8_t wait_key();
+  // A progress point: lets the display show the screen if a frame is due.
+  void present();
+
+  // The report that ends a run (stop, error or break) and the last key.
+  // Returns the exit status: 0 after the stop report, 1 after an error
+  // report, 130 after the break report.
+  int end_run(ErrorCode code, bool stopped, Place place);
+
+  Screen& screen() { return screen_; }
+
+ private:
+  const Profile& profile_;
+  Screen& screen_;
+  Display& display_;
+  ScreenFile& screen_file_;
+  int row_ = 1, column_ = 1;
+};
+
+// The text of a report, without the final "Hit any key" part: used by
+// end_run and by tests. `stopped` gives the stop report ("STOP").
+std::string report_text(const Profile& profile, ErrorCode code, bool stopped, Place place);
+
+}  // namespace kalmur

@@ -1,0 +1,5 @@
+// kalmur: draws an antenna radiation pattern.
+#include "platform/profile.h"
+#include "programs/run_program.h"
+
+int main() { return kalmur::run_program(kalmur::kalmur_profile()); }
