@@ -3,6 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_PATTERN ?= examples/dipole_free_space.pat
+FUZZ_SECONDS ?= 60
 
 .PHONY: all deps build demo test test-sanitize bench fuzz clean
 
@@ -21,6 +22,23 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMUR_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	$(BUILD)/kalmur_bench
+
+# Each fuzzer for FUZZ_SECONDS, seeded from the examples and the reader's fixtures.
+fuzz:
+	tools/install-deps.sh clang libclang-rt-14-dev
+	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMUR_SANITIZE=ON -DKALMUR_FUZZ=ON -DKALMUR_WITH_SDL=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -1,16 +1,269 @@
-// PLACEHOLDER: replaced by the console implementation.
+// The console: text cells drawn from the console font, the cursor, prompted
+// input, key waits and the end-of-run reports.
+//
+// The display hears of the text a line at a time: a line is a row and the
+// rows its text wrapped onto, numbered by its first row plus a line base.
+// Scrolling raises the base by one, so a line keeps its number while the
+// screen scrolls; a clear raises it past every row that was shown, so no
+// line after the clear takes the number of one before it (the terminal
+// mirror rewrites a line by its number).
 #include "platform/console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/break_request.h"
+#include "platform/console_font.h"
+#include "platform/text_file.h"
+
 namespace kalmur {
+
+namespace {
+
+constexpr std::uint8_t cell_attribute = 0;
+constexpr std::size_t module_name_width = 8;
+
+// Every character's cell as attributes, ready to copy row by row: the run
+// prints a progress number some 30000 times.
+using CellImage = std::array<std::uint8_t, Console::cell_width * Console::cell_height>;
+
+CellImage cell_image(const ConsoleFont::Glyph& glyph) {
+  CellImage image{};
+  for (int y = 0; y < Console::cell_height; ++y) {
+    for (int x = 0; x < Console::cell_width; ++x) {
+      bool lit = (glyph[y] >> (7 - x)) & 1;
+      image[y * Console::cell_width + x] = lit ? Console::text_attribute : cell_attribute;
+    }
+  }
+  return image;
+}
+
+const std::array<CellImage, 256>& cell_images() {
+  static const std::array<CellImage, 256> images = [] {
+    std::array<CellImage, 256> made{};
+    for (int code = 0; code < 256; ++code) made[code] = cell_image(console_font().glyph(code));
+    return made;
+  }();
+  return images;
+}
+
+}  // namespace
+
 Console::Console(const Profile& profile, Screen& screen, Display& display, ScreenFile& screen_file)
-    : profile_(profile), screen_(screen), display_(display), screen_file_(screen_file) {}
-void Console::clear_screen() { screen_.clear(); row_ = column_ = 1; }
-void Console::locate(int row, int column) { row_ = row; column_ = column; }
-void Console::print(std::string_view) {}
-void Console::print_integer(std::int16_t) {}
-std::string Console::prompted_input(std::string_view) { return {}; }
+    : profile_(profile), screen_(screen), display_(display), screen_file_(screen_file) {
+  for (auto& row : text_) row.fill(' ');
+}
+
+void Console::clear_screen() {
+  screen_.clear();
+  line_base_ += rows + 1;  // one more: the first row is not the row after the last
+  for (auto& row : text_) row.fill(' ');
+  wrapped_.fill(false);
+  row_ = column_ = 1;
+}
+
+void Console::locate(int row, int column) {
+  if (row < 1 || row > rows || column < 1 || column > columns) fail(ErrorCode::IllegalFunctionCall);
+  row_ = row;
+  column_ = column;
+  tell_row(row_);
+}
+
+void Console::print(std::string_view text) {
+  for (char character : text) {
+    if (column_ > columns) wrap();
+    put_character(static_cast<std::uint8_t>(character));
+  }
+  tell_row(row_);
+}
+
+void Console::put_character(std::uint8_t code) {
+  const CellImage& cell = cell_images()[code];
+  int left = (column_ - 1) * cell_width;
+  int top = (row_ - 1) * cell_height;
+  for (int y = 0; y < cell_height; ++y) {
+    std::memcpy(screen_.row(top + y) + left, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
+  }
+  text_[row_ - 1][column_ - 1] = static_cast<char>(code);
+  ++column_;
+}
+
+void Console::wrap() {
+  next_row();
+  wrapped_[row_ - 1] = true;
+  column_ = 1;
+}
+
+void Console::line_break() {
+  next_row();
+  wrapped_[row_ - 1] = false;
+  column_ = 1;
+  tell_row(row_);
+}
+
+void Console::next_row() {
+  if (row_ < rows) {
+    ++row_;
+  } else {
+    scroll_up();
+  }
+}
+
+void Console::scroll_up() {
+  constexpr std::size_t row_bytes = static_cast<std::size_t>(Screen::width) * cell_height;
+  constexpr std::size_t kept_bytes = row_bytes * (rows - 1);
+  std::memmove(screen_.row(0), screen_.row(cell_height), kept_bytes);
+  std::memset(screen_.row(Screen::height - cell_height), cell_attribute, row_bytes);
+  std::move(text_.begin() + 1, text_.end(), text_.begin());
+  text_.back().fill(' ');
+  std::move(wrapped_.begin() + 1, wrapped_.end(), wrapped_.begin());
+  wrapped_.back() = false;
+  ++line_base_;
+}
+
+// Hands the display the whole line that `row` belongs to, without its
+// trailing blanks.
+void Console::tell_row(int row) {
+  int first = row;
+  while (first > 1 && wrapped_[first - 1]) --first;
+  int last = row;
+  while (last < rows && wrapped_[last]) ++last;
+  told_.clear();
+  for (int r = first; r <= last; ++r) told_.append(text_[r - 1].data(), columns);
+  told_.erase(told_.find_last_not_of(' ') + 1);
+  display_.text_row_changed(first + line_base_, told_);
+}
+
+std::string_view Console::row_text(int row) const { return {text_[row - 1].data(), columns}; }
+
+void Console::print_integer(std::int16_t value) {
+  std::string text(value < 0 ? "-" : " ");
+  text += std::to_string(std::abs(static_cast<int>(value)));
+  text += ' ';
+  print(text);
+  line_break();
+}
+
+std::string Console::prompted_input(std::string_view prompt) {
+  for (;;) {
+    print(std::string(prompt) + "? ");
+    std::string line = read_reply();
+    line_break();
+    PromptReply reply = first_item_of_line(line);
+    if (!reply.extra_text) return reply.item;
+    print("Redo from start");
+    line_break();
+  }
+}
+
+// The line typed for a prompt. The screen is saved first when the reply
+// has still to be typed, so that the saved picture shows the question.
+std::string Console::read_reply() {
+  if (!display_.input_waiting()) {
+    present();
+    screen_file_.save(screen_);
+  }
+  std::optional<std::string> line = display_.read_line(screen_, echo_at_cursor());
+  if (break_requested()) fail(ErrorCode::Break);
+  if (!line) fail(ErrorCode::InputPastEndOfFile);
+  return *line;
+}
+
+// Shows the text typed so far from the cursor on; text that was shown
+// before and is gone (a deleted character) is blanked.
+std::function<void(std::string_view)> Console::echo_at_cursor() {
+  return [this, start_row = row_, start_column = column_, start_base = line_base_,
+          shown = std::size_t{0}](std::string_view typed) mutable {
+    row_ = std::max(1, start_row - (line_base_ - start_base));
+    column_ = start_column;
+    print(typed);
+    if (typed.size() < shown) {
+      int row = row_, column = column_, base = line_base_;
+      print(std::string(shown - typed.size(), ' '));
+      row_ = std::max(1, row - (line_base_ - base));
+      column_ = column;
+    }
+    shown = typed.size();
+  };
+}
+
 std::optional<std::uint8_t> Console::poll_key() { return display_.poll_key(); }
-std::uint8_t Console::wait_key() { return display_.wait_key(screen_); }
+
+std::uint8_t Console::wait_key() {
+  if (std::optional<std::uint8_t> key = poll_key()) return *key;
+  present();
+  screen_file_.save(screen_);
+  std::uint8_t key = display_.wait_key(screen_);
+  if (break_requested()) {
+    if (profile_.polls_break_between_steps) fail(ErrorCode::Break);
+    clear_break_request();  // kalmur1 takes the break for the key
+  }
+  return key;
+}
+
 void Console::present() { display_.present(screen_); }
-int Console::end_run(ErrorCode, bool, Place) { return 0; }
-std::string report_text(const Profile&, ErrorCode, bool, Place) { return {}; }
+
+void Console::print_lines(std::string_view text) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    print(text.substr(0, end));
+    line_break();
+    text.remove_prefix(end + 1);
+  }
+  print(text);
+}
+
+int Console::end_run(ErrorCode code, bool stopped, Place place) {
+  print_lines(report_text(profile_, code, stopped, place));
+  print("Hit any key to return to system");
+  present();
+  screen_file_.save(screen_);
+  clear_break_request();  // Ctrl-C from now on answers the last prompt
+  display_.flush_keys();
+  display_.wait_key(screen_);
+  int base_before = line_base_;
+  line_break();
+  if (line_base_ != base_before) screen_file_.save(screen_);  // the line break scrolled the screen
+  if (profile_.flushes_keys_after_report) display_.flush_keys();
+  clear_break_request();
+  return exit_status(code, stopped);
+}
+
+namespace {
+
+std::string message_of(const Profile& profile, ErrorCode code, bool stopped) {
+  if (stopped) return "STOP";
+  if (code == ErrorCode::Break) return "*Break*";
+  const char* text = profile.messages.text_for(code);
+  return text ? text : "Unprintable error";
+}
+
+std::string four_hex_digits(std::uint16_t value) {
+  char digits[5];
+  std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+  return digits;
+}
+
+}  // namespace
+
+std::string report_text(const Profile& profile, ErrorCode code, bool stopped, Place place) {
+  std::string text = "\n";
+  text += message_of(profile, code, stopped);
+  text += " in ";
+  if (profile.reports_line_part) text += "line No line number in ";
+  std::string name(profile.module_name);
+  name.resize(std::max(name.size(), module_name_width), ' ');
+  text += "module " + name;
+  if (stopped || code != ErrorCode::Break) {
+    text += " at address " + four_hex_digits(place.phase) + ":" + four_hex_digits(place.count);
+  }
+  return text + "\n\n";
+}
+
+int exit_status(ErrorCode code, bool stopped) {
+  if (stopped) return 0;
+  return code == ErrorCode::Break ? 130 : 1;
+}
+
 }  // namespace kalmur

@@ -2,7 +2,9 @@
 // keyboard, and the reports that end a run.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,10 @@ class Console {
  public:
   static constexpr int rows = 30;
   static constexpr int columns = 80;
+  static constexpr int cell_width = 8;
+  static constexpr int cell_height = 16;
+  // Text is drawn in this attribute on cells of attribute 0.
+  static constexpr std::uint8_t text_attribute = 15;
 
   // `profile` says whether a break request ends a key wait (kalmur) or
   // counts as a key (kalmur1).
@@ -34,12 +40,16 @@ class Console {
   void clear_screen();
   // Rows 1 to 30, columns 1 to 80; "Illegal function call" outside.
   void locate(int row, int column);
-  // Prints at the cursor, which stays after the text.
+  // Prints at the cursor, which stays after the text. A character that
+  // finds the cursor past column 80 goes to the next row; below row 30 the
+  // screen scrolls up one row.
   void print(std::string_view text);
   // Blank or "-", the digits, one blank, a line break.
   void print_integer(std::int16_t value);
   // Shows the prompt and "? ", reads a line and returns its first item;
-  // "Redo from start" and again when text follows the item.
+  // "Redo from start" and again when text follows the item. The break
+  // request ends the run here in both programs; "Input past end of file"
+  // when the input has ended.
   std::string prompted_input(std::string_view prompt);
   // A key if one waits, else nothing; no wait, no echo.
   std::optional<std::uint8_t> poll_key();
@@ -54,17 +64,38 @@ class Console {
   int end_run(ErrorCode code, bool stopped, Place place);
 
   Screen& screen() { return screen_; }
+  // The characters of a row (1 to 30), all 80 cells, blanks included.
+  std::string_view row_text(int row) const;
+  int cursor_row() const { return row_; }
+  int cursor_column() const { return column_; }
 
  private:
+  void put_character(std::uint8_t code);
+  void wrap();
+  void line_break();
+  void next_row();
+  void scroll_up();
+  void tell_row(int row);
+  void print_lines(std::string_view text);
+  std::string read_reply();
+  std::function<void(std::string_view)> echo_at_cursor();
+
   const Profile& profile_;
   Screen& screen_;
   Display& display_;
   ScreenFile& screen_file_;
   int row_ = 1, column_ = 1;
+  std::array<std::array<char, columns>, rows> text_{};
+  std::array<bool, rows> wrapped_{};  // the row goes on from the row above
+  int line_base_ = 0;                 // what the display's line numbers add to a row
+  std::string told_;                  // the text last handed to the display
 };
 
 // The text of a report, without the final "Hit any key" part: used by
 // end_run and by tests. `stopped` gives the stop report ("STOP").
 std::string report_text(const Profile& profile, ErrorCode code, bool stopped, Place place);
+
+// The exit status after a report: 0 stop, 1 error, 130 break.
+int exit_status(ErrorCode code, bool stopped);
 
 }  // namespace kalmur

@@ -1,22 +1,90 @@
-// PLACEHOLDER: replaced by the raster screen implementation.
+// The screen itself: the graphics mode, the palette, the colour-argument
+// rule, single pixels and boxes. Lines, the flood fill and images have
+// their own files beside this one.
 #include "platform/screen.h"
+
+#include <algorithm>
+
 #include "platform/failure.h"
+#include "platform/numbers.h"
+
 namespace kalmur {
-const std::array<Rgb6, 16>& startup_palette() { static std::array<Rgb6, 16> p{}; return p; }
+
+const std::array<Rgb6, 16>& startup_palette() {
+  static const std::array<Rgb6, 16> palette{{
+      {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},   // black, blue, green, cyan
+      {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},  // red, magenta, brown, light grey
+      {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},  // dark grey, light blue, light green, light cyan
+      {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},  // light red, light magenta, yellow, white
+  }};
+  return palette;
+}
+
 Screen::Screen() { set_graphics_mode(); }
-void Screen::set_graphics_mode() { pixels_.fill(0); palette_ = startup_palette(); }
+
+void Screen::set_graphics_mode() {
+  pixels_.fill(0);
+  palette_ = startup_palette();
+  // A fresh mode references the centre of the screen.
+  last_x_ = width / 2;
+  last_y_ = height / 2;
+}
+
 void Screen::clear() { pixels_.fill(0); }
-void Screen::set_palette(int, std::int64_t) { fail(ErrorCode::IllegalFunctionCall); }
-void Screen::line(int, int, int, int, int) {}
-void Screen::line_to(int, int, int) {}
-void Screen::box(int, int, int, int, int) {}
-void Screen::filled_box(int, int, int, int, int) {}
-void Screen::flood_fill(int, int, int, int) {}
-std::int64_t Screen::image_size(int, int) { return 0; }
-void Screen::get_image(int, int, int, int, std::span<std::uint8_t>) { fail(ErrorCode::IllegalFunctionCall); }
-void Screen::put_image_or(int, int, std::span<const std::uint8_t>) { fail(ErrorCode::IllegalFunctionCall); }
-int Screen::read_pixel(int, int) const { return -1; }
-int Screen::read_pixel(float, float) const { return -1; }
-void Screen::set_pixel(int, int, int) {}
-void Screen::set_pixel(float, float, int) {}
+
+void Screen::set_palette(int attribute, std::int64_t value) {
+  if (attribute < 0 || attribute > 15 || value < 0) fail(ErrorCode::IllegalFunctionCall);
+  std::int64_t red = value & 0xFF, green = (value >> 8) & 0xFF, blue = value >> 16;
+  if (red > 63 || green > 63 || blue > 63) fail(ErrorCode::IllegalFunctionCall);
+  palette_[static_cast<std::size_t>(attribute)] = Rgb6{static_cast<std::uint8_t>(red),
+                                                       static_cast<std::uint8_t>(green),
+                                                       static_cast<std::uint8_t>(blue)};
+}
+
+std::uint8_t Screen::attribute_of(int colour) {
+  // -1 has all low bits set, so it lands on 15 with the rest of 16 to 255.
+  int low_bits = colour & 0xFF;
+  return static_cast<std::uint8_t>(std::min(low_bits, 15));
+}
+
+int Screen::read_pixel(int x, int y) const {
+  if (x < 0 || x >= width || y < 0 || y >= height) return -1;
+  return row(y)[x];
+}
+
+int Screen::read_pixel(float x, float y) const { return read_pixel(int{round_to_int16(x)}, int{round_to_int16(y)}); }
+
+void Screen::set_pixel(int x, int y, int colour) {
+  plot(x, y, attribute_of(colour));
+  last_x_ = x;
+  last_y_ = y;
+}
+
+void Screen::set_pixel(float x, float y, int colour) {
+  set_pixel(int{round_to_int16(x)}, int{round_to_int16(y)}, colour);
+}
+
+void Screen::fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), width - 1);
+  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height - 1);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y) std::fill(row(y) + left, row(y) + right + 1, attribute);
+}
+
+void Screen::box(int x1, int y1, int x2, int y2, int colour) {
+  std::uint8_t attribute = attribute_of(colour);
+  fill_rectangle(x1, y1, x2, y1, attribute);
+  fill_rectangle(x1, y2, x2, y2, attribute);
+  fill_rectangle(x1, y1, x1, y2, attribute);
+  fill_rectangle(x2, y1, x2, y2, attribute);
+  last_x_ = x2;
+  last_y_ = y2;
+}
+
+void Screen::filled_box(int x1, int y1, int x2, int y2, int colour) {
+  fill_rectangle(x1, y1, x2, y2, attribute_of(colour));
+  last_x_ = x2;
+  last_y_ = y2;
+}
+
 }  // namespace kalmur

@@ -1,6 +1,8 @@
 // The graphics screen the program draws on: 640 x 480 colour attributes
 // (0 to 15) and a palette of 16 entries with 6-bit red, green and blue.
 // It lives in memory only; a display (terminal, window, PNG) shows it.
+// The operations live beside it: screen.cpp (mode, palette, pixels, boxes),
+// line.cpp, flood_fill.cpp and image.cpp (image get and put).
 #pragma once
 
 #include <array>
@@ -32,20 +34,32 @@ class Screen {
   void set_palette(int attribute, std::int64_t value);
 
   // Colour arguments: -1 is 15; only the low 8 bits count; 16 to 255 act as 15.
+  static std::uint8_t attribute_of(int colour);
+
+  // Both ends drawn; clipped to the screen. The end becomes the last point
+  // referenced.
   void line(int x1, int y1, int x2, int y2, int colour);
   // A line from the last point referenced.
   void line_to(int x2, int y2, int colour);
+  // Two opposite corners in any order; clipped to the screen.
   void box(int x1, int y1, int x2, int y2, int colour);
   void filled_box(int x1, int y1, int x2, int y2, int colour);
+  // Paints the region joined to the seed up to the border colour; nothing
+  // when the seed is off the screen or of the border colour.
   void flood_fill(int x, int y, int paint, int border);
 
+  // Image layout: w and h as 16-bit little-endian words, then per row four
+  // bit planes of ceil(w / 8) bytes (plane k holds bit k of each attribute,
+  // the leftmost pixel in the most significant bit).
   // Bytes an image of w x h pixels takes: 4 + h x 4 x ceil(w / 8).
   static std::int64_t image_size(int w, int h);
   // Copies the rectangle between two opposite corners into the buffer;
-  // "Illegal function call" when it is off the screen or the buffer too small.
+  // "Illegal function call" when it is not wholly on the screen or the
+  // buffer too small.
   void get_image(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer);
   // ORs the image into the screen with its top-left corner at (x, y);
-  // "Illegal function call" when it is not wholly on the screen.
+  // "Illegal function call" when it is not wholly on the screen or the
+  // buffer is shorter than its own size says.
   void put_image_or(int x, int y, std::span<const std::uint8_t> buffer);
 
   // Attribute at (x, y), -1 off the screen.
@@ -62,6 +76,14 @@ class Screen {
   const std::array<Rgb6, 16>& palette() const { return palette_; }
 
  private:
+  // An attribute into one pixel; nothing off the screen.
+  void plot(std::int64_t x, std::int64_t y, std::uint8_t attribute) {
+    if (x >= 0 && x < width && y >= 0 && y < height) pixels_[static_cast<std::size_t>(y * width + x)] = attribute;
+  }
+  // The rectangle between two opposite corners, clipped.
+  void fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute);
+  void draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);
+
   std::array<std::uint8_t, width * height> pixels_{};
   std::array<Rgb6, 16> palette_{};
   int last_x_ = 0, last_y_ = 0;  // the last point referenced

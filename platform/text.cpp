@@ -1,6 +1,135 @@
-// PLACEHOLDER: replaced by the text services.
+// Text services: substring and text to number.
 #include "platform/text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include "platform/failure.h"
+
 namespace kalmur {
-std::string_view substring(std::string_view, int, int) { return {}; }
-double text_to_number(std::string_view) { return 0; }
+
+std::string_view substring(std::string_view text, int start, int length) {
+  if (start < 1 || length < 0) fail(ErrorCode::IllegalFunctionCall);
+  const auto first = static_cast<std::size_t>(start) - 1;
+  if (first >= text.size()) return {};
+  return text.substr(first, static_cast<std::size_t>(length));
+}
+
+namespace {
+
+// The text's characters one at a time, passing over blanks, tabs and line
+// breaks wherever they stand.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) { skip_ignored(); }
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  bool at(char wanted) const { return at_ < text_.size() && text_[at_] == wanted; }
+  bool at_digit() const { return at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9'; }
+  void advance() {
+    ++at_;
+    skip_ignored();
+  }
+
+ private:
+  void skip_ignored() {
+    while (at_ < text_.size() && is_ignored(text_[at_])) ++at_;
+  }
+  static bool is_ignored(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// An exponent beyond this sends any number of a realistic length out of the
+// double range; holding it there keeps the sum below from overflowing.
+constexpr std::int64_t exponent_limit = 1'000'000'000'000;
+
+// The number's characters with the blanks taken out, ready for one correctly
+// rounded conversion.
+struct CleanNumber {
+  bool negative = false;
+  std::string mantissa;           // digits and at most one point
+  bool has_digits = false;
+  bool has_nonzero_digit = false;
+  std::int64_t magnitude = 0;     // where the first significant digit stands
+  std::int64_t exponent = 0;
+};
+
+void read_sign(Cursor& cursor, bool& negative) {
+  if (cursor.at('+') || cursor.at('-')) {
+    negative = cursor.at('-');
+    cursor.advance();
+  }
+}
+
+void add_mantissa_digit(CleanNumber& number, char digit, bool after_point) {
+  number.mantissa.push_back(digit);
+  number.has_digits = true;
+  if (digit != '0') number.has_nonzero_digit = true;
+  if (!after_point && number.has_nonzero_digit) ++number.magnitude;
+  if (after_point && !number.has_nonzero_digit) --number.magnitude;
+}
+
+void read_mantissa(Cursor& cursor, CleanNumber& number) {
+  bool after_point = false;
+  for (;;) {
+    if (cursor.at_digit()) {
+      add_mantissa_digit(number, cursor.peek(), after_point);
+    } else if (cursor.at('.') && !after_point) {
+      after_point = true;
+      number.mantissa.push_back('.');
+    } else {
+      return;
+    }
+    cursor.advance();
+  }
+}
+
+bool at_exponent_mark(const Cursor& cursor) {
+  return cursor.at('E') || cursor.at('e') || cursor.at('D') || cursor.at('d');
+}
+
+// A mark without digits after it ("1E", "1E+") leaves the number as it was.
+void read_exponent(Cursor& cursor, CleanNumber& number) {
+  if (!at_exponent_mark(cursor)) return;
+  cursor.advance();
+  bool negative = false;
+  read_sign(cursor, negative);
+  std::int64_t exponent = 0;
+  for (; cursor.at_digit(); cursor.advance()) {
+    if (exponent < exponent_limit) exponent = exponent * 10 + (cursor.peek() - '0');
+  }
+  number.exponent = negative ? -exponent : exponent;
+}
+
+// from_chars leaves the value alone when it is out of range, so the side
+// is told by where the first significant digit ends up.
+double out_of_range_value(const CleanNumber& number) {
+  const bool too_large = number.magnitude + number.exponent > 0;
+  return too_large ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+double convert(const CleanNumber& number) {
+  if (!number.has_nonzero_digit) return 0.0;
+  const std::string text = "0" + number.mantissa + "e" + std::to_string(number.exponent);
+  double value = 0.0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) value = out_of_range_value(number);
+  return value;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+  Cursor cursor(text);
+  CleanNumber number;
+  read_sign(cursor, number.negative);
+  read_mantissa(cursor, number);
+  if (!number.has_digits) return 0.0;
+  read_exponent(cursor, number);
+  const double value = convert(number);
+  if (value == 0.0) return 0.0;
+  return number.negative ? -value : value;
+}
+
 }  // namespace kalmur

@@ -1,15 +1,235 @@
-// PLACEHOLDER: replaced by the text file reader.
+// The pattern file as the program reads it: opening a named file, the
+// buffered byte stream, and the rules that cut it into text items.
 #include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "platform/failure.h"
+
 namespace kalmur {
-TextFile TextFile::open_for_input(const std::string&) { fail(ErrorCode::FileNotFound); }
-TextFile TextFile::from_bytes(std::string) { fail(ErrorCode::FileNotFound); }
-TextFile::TextFile(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
+
+namespace {
+
+constexpr std::size_t buffer_size = 65536;
+constexpr int ctrl_z = 26;
+
+// An open file descriptor, closed with the source.
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(int descriptor) : descriptor_(descriptor) {}
+  ~FileSource() override { ::close(descriptor_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::size_t read(std::uint8_t* into, std::size_t capacity) override {
+    for (;;) {
+      const ssize_t count = ::read(descriptor_, into, capacity);
+      if (count >= 0) return static_cast<std::size_t>(count);
+      if (errno != EINTR) fail(ErrorCode::PathFileAccessError);
+    }
+  }
+
+  // Anything else (a FIFO, a device) could block a read or never end.
+  bool is_regular_file() const {
+    struct stat info {};
+    return ::fstat(descriptor_, &info) == 0 && S_ISREG(info.st_mode);
+  }
+
+ private:
+  int descriptor_;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t read(std::uint8_t* into, std::size_t capacity) override {
+    const std::size_t count = std::min(capacity, bytes_.size() - taken_);
+    std::memcpy(into, bytes_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t taken_ = 0;
+};
+
+// A missing file in an existing directory is "File not found"; a missing
+// directory on the way is "Path not found".
+bool directory_part_exists(const std::string& name) {
+  const std::size_t slash = name.find_last_of('/');
+  if (slash == std::string::npos) return true;  // the current directory
+  const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
+  struct stat info {};
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+ErrorCode open_error(const std::string& name, int error) {
+  switch (error) {
+    case ENAMETOOLONG: return ErrorCode::BadFileName;
+    case ENOENT: return directory_part_exists(name) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound;
+    case ENOTDIR: return ErrorCode::PathNotFound;
+    case EACCES:
+    case EPERM: return ErrorCode::PermissionDenied;
+    default: return ErrorCode::PathFileAccessError;
+  }
+}
+
+// The characters of an item as they are read: at most the longest item is
+// kept, however long the item runs.
+class ItemText {
+ public:
+  void add(int byte) {
+    if (kept_.size() < TextFile::longest_item) kept_.push_back(static_cast<char>(byte));
+    if (byte != ' ' && byte != '\t') has_text_ = true;
+  }
+  bool has_text() const { return has_text_; }
+  std::string kept() const { return kept_; }
+  std::string without_trailing_blanks() const {
+    const std::size_t last = kept_.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : kept_.substr(0, last + 1);
+  }
+
+ private:
+  std::string kept_;
+  bool has_text_ = false;
+};
+
+}  // namespace
+
+// The rules that cut a file's bytes into items.
+class ItemReader {
+ public:
+  enum class End { Comma, LineBreak, FileEnd };
+  struct Item {
+    std::string text;
+    End end;
+    bool text_after_quote = false;
+  };
+
+  explicit ItemReader(TextFile& file) : file_(file) {}
+
+  void skip_blanks_and_tabs() {
+    while (file_.peek() == ' ' || file_.peek() == '\t') file_.next();
+  }
+
+  Item read() {
+    skip_blanks_and_tabs();
+    if (file_.at_end()) fail(ErrorCode::InputPastEndOfFile);
+    if (file_.peek() == '"') return read_quoted();
+    ItemText text;
+    const End end = read_plain(text);
+    return {text.without_trailing_blanks(), end};
+  }
+
+ private:
+  // Up to a comma or CR (and the LF after it); the Ctrl-Z is left unread so
+  // that the file stays at its end.
+  End read_plain(ItemText& text) {
+    bool after_dropped_line_feed = false;
+    for (;;) {
+      const int byte = file_.peek();
+      if (byte < 0 || byte == ctrl_z) return End::FileEnd;
+      file_.next();
+      if (byte == ',') return End::Comma;
+      if (byte == '\r' && !after_dropped_line_feed) return end_line();
+      after_dropped_line_feed = byte == '\n';
+      if (byte != '\n' && byte != '\r' && byte != '\0') text.add(byte);
+    }
+  }
+
+  End end_line() {
+    if (file_.peek() == '\n') file_.next();
+    return End::LineBreak;
+  }
+
+  // What follows the closing quote is read as a plain item and dropped, so
+  // that the next item starts after the comma or line break.
+  Item read_quoted() {
+    file_.next();
+    ItemText text;
+    for (;;) {
+      const int byte = file_.peek();
+      if (byte < 0 || byte == ctrl_z) return {text.kept(), End::FileEnd};
+      file_.next();
+      if (byte == '"') break;
+      if (byte != '\n' && byte != '\0') text.add(byte);
+    }
+    ItemText rest;
+    const End end = read_plain(rest);
+    return {text.kept(), end, rest.has_text()};
+  }
+
+  TextFile& file_;
+};
+
+TextFile TextFile::open_for_input(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) fail(ErrorCode::BadFileName);
+  // O_NONBLOCK so that opening a FIFO with no writer returns at once; the
+  // check below then refuses it. Regular files ignore the flag.
+  const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) fail(open_error(name, errno));
+  auto source = std::make_unique<FileSource>(descriptor);
+  if (!source->is_regular_file()) fail(ErrorCode::PathFileAccessError);
+  return TextFile(std::move(source));
+}
+
+TextFile TextFile::from_bytes(std::string bytes) {
+  return TextFile(std::make_unique<MemorySource>(std::move(bytes)));
+}
+
+TextFile::TextFile(std::unique_ptr<ByteSource> source)
+    : source_(std::move(source)), buffer_(std::make_unique<std::uint8_t[]>(buffer_size)) {}
 TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
-std::string TextFile::read_item() { fail(ErrorCode::InputPastEndOfFile); }
-bool TextFile::at_end() { return true; }
-void TextFile::close() {}
-PromptReply first_item_of_line(std::string_view line) { return {std::string(line), false}; }
+
+std::string TextFile::read_item() { return ItemReader(*this).read().text; }
+
+bool TextFile::at_end() {
+  const int byte = peek();
+  return byte < 0 || byte == ctrl_z;
+}
+
+void TextFile::close() {
+  source_.reset();
+  position_ = filled_ = 0;
+}
+
+int TextFile::peek() {
+  if (!source_) fail(ErrorCode::BadFileNameOrNumber);
+  if (position_ == filled_ && !refill()) return -1;
+  return buffer_[position_];
+}
+
+int TextFile::next() {
+  const int byte = peek();
+  if (byte >= 0) ++position_;
+  return byte;
+}
+
+bool TextFile::refill() {
+  filled_ = source_->read(buffer_.get(), buffer_size);
+  position_ = 0;
+  return filled_ > 0;
+}
+
+PromptReply first_item_of_line(std::string_view line) {
+  TextFile file = TextFile::from_bytes(std::string(line));
+  ItemReader reader(file);
+  reader.skip_blanks_and_tabs();
+  if (file.at_end()) return {"", false};
+  ItemReader::Item item = reader.read();
+  reader.skip_blanks_and_tabs();
+  const bool extra_text = item.end == ItemReader::End::Comma || item.text_after_quote || !file.at_end();
+  return {std::move(item.text), extra_text};
+}
+
 }  // namespace kalmur

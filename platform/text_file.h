@@ -1,4 +1,5 @@
-// The pattern file as the program reads it: a sequence of text items.
+// The pattern file as the program reads it: a sequence of text items, and
+// the first item of a typed line as prompted input takes it.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,14 @@ class ByteSource {
 
 class TextFile {
  public:
+  // The longest item text kept; a longer item is read to its end and the
+  // rest of its characters are dropped.
+  static constexpr std::size_t longest_item = 32767;
+
   // Opens a named file for input; the platform's file errors when it
   // cannot ("File not found", "Path not found", "Bad file name",
-  // "Permission denied", "Path/File access error").
+  // "Permission denied", "Path/File access error"). Only regular files
+  // open: a directory, a FIFO or a device gives "Path/File access error".
   static TextFile open_for_input(const std::string& name);
   static TextFile from_bytes(std::string bytes);
 
@@ -31,21 +37,40 @@ class TextFile {
 
   // The next text item; "Input past end of file" when the file ends
   // before the item starts.
+  //  - Blanks and tabs before the item are skipped.
+  //  - A plain item runs to the next comma or CR, which is consumed, with
+  //    an LF right after the CR. LF and NUL bytes in it are dropped, and a
+  //    CR right after a dropped LF is dropped too instead of ending it.
+  //    Blanks at its end are removed.
+  //  - A quoted item is the text between its quote and the next one (LF
+  //    and NUL dropped, commas, CRs and blanks kept). Whatever follows the
+  //    closing quote up to the end of the item, read as a plain item, is
+  //    discarded, so that the next item starts after the comma or line
+  //    break.
+  //  - The end of the file or a Ctrl-Z ends any item; the Ctrl-Z stays
+  //    unread, so the file stays at its end.
+  // "Bad file name or number" after close.
   std::string read_item();
   // True when no byte is left or the next byte is Ctrl-Z.
   bool at_end();
   void close();
 
  private:
+  friend class ItemReader;  // the item rules, in text_file.cpp
+
   int peek();   // next byte, -1 at the end
   int next();   // consumes it
+  bool refill();
+
   std::unique_ptr<ByteSource> source_;
-  std::uint8_t buffer_[65536];
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t position_ = 0, filled_ = 0;
 };
 
 // The first item of a line as prompted input takes it, and whether text
-// follows it (then the platform answers "Redo from start").
+// follows it (then the platform answers "Redo from start"): a comma after
+// the item, text after a closing quote, or any text after a line break
+// other than blanks and tabs.
 struct PromptReply {
   std::string item;
   bool extra_text;

@@ -1,5 +1,117 @@
-// PLACEHOLDER: replaced by the program's run.
+// A program's whole life: the display chosen from the environment, the
+// main sequence, the report and the exit status.
+//
+// Environment:
+//   KALMUR_DISPLAY  "none": the terminal only; "window": a window even
+//                   without DISPLAY or WAYLAND_DISPLAY; otherwise a window
+//                   where there is a desktop session.
+//   KALMUR_SCREEN   where the screen is saved as a PNG. Headless runs save
+//                   to the profile's file in the current folder without it.
 #include "programs/run_program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/main_sequence.h"
+#include "driver/run_state.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+#include "platform/screen_file.h"
+#include "platform/terminal_display.h"
+#include "platform/window_display.h"
+
 namespace kalmur {
-int run_program(const Profile&) { return 0; }
+
+namespace {
+
+std::optional<std::string_view> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string_view(value);
+}
+
+bool window_wanted() {
+  std::optional<std::string_view> choice = environment("KALMUR_DISPLAY");
+  if (choice == "none") return false;
+  if (choice == "window") return true;
+  return environment("DISPLAY") || environment("WAYLAND_DISPLAY");
+}
+
+// The display and, when it is the terminal, the terminal display itself.
+struct DisplayChoice {
+  std::unique_ptr<Display> display;
+  TerminalDisplay* terminal = nullptr;
+};
+
+DisplayChoice choose_display(const Profile& profile) {
+  DisplayChoice choice;
+  if (window_wanted()) choice.display = make_window_display(profile);
+  if (!choice.display) {
+    auto terminal = std::make_unique<TerminalDisplay>();
+    choice.terminal = terminal.get();
+    choice.display = std::move(terminal);
+  }
+  return choice;
+}
+
+std::optional<std::string> screen_file_path(const Profile& profile, bool headless) {
+  if (std::optional<std::string_view> path = environment("KALMUR_SCREEN")) return std::string(*path);
+  if (headless) return std::string(profile.default_screen_file);
+  return std::nullopt;
+}
+
+// "kalmur: <line>" on standard error, kept clear of the terminal's text.
+ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal) {
+  return [&profile, terminal](std::string_view line) {
+    std::string text = std::string(profile.module_name) + ": " + std::string(line);
+    if (terminal) {
+      terminal->show_notice(text);
+    } else {
+      std::fprintf(stderr, "%s\n", text.c_str());
+    }
+  };
+}
+
+// The main sequence, then the report that ends every run. A Failure is
+// caught here and only here. Running out of memory is reported as the
+// platform reports it, and so is any other exception, which should never
+// come: it is also named on standard error so that the fault is seen.
+int run_and_report(const Profile& profile, RunState& state, Console& console) {
+  std::optional<ErrorCode> error;
+  try {
+    run_main_sequence(state);
+  } catch (const Failure& failure) {
+    error = failure.code();
+  } catch (const std::bad_alloc&) {
+    error = ErrorCode::OutOfMemory;
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "%s: unexpected failure: %s\n", std::string(profile.module_name).c_str(), fault.what());
+    error = ErrorCode::OutOfMemory;
+  } catch (...) {
+    error = ErrorCode::OutOfMemory;
+  }
+  if (!error) return console.end_run(ErrorCode::Break, true, state.place);
+  return console.end_run(*error, false, state.place);
+}
+
+}  // namespace
+
+int run_program(const Profile& profile) {
+  DisplayChoice choice = choose_display(profile);
+  bool headless = choice.terminal != nullptr;
+  ScreenFile screen_file(screen_file_path(profile, headless), notice_for(profile, choice.terminal));
+  auto screen = std::make_unique<Screen>();
+  Console console(profile, *screen, *choice.display, screen_file);
+  auto state = std::make_unique<RunState>(profile, console);
+  int status = run_and_report(profile, *state, console);
+  choice.display->run_ended(*screen);
+  return status;
+}
+
 }  // namespace kalmur

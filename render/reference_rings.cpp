@@ -1,5 +1,113 @@
-// PLACEHOLDER: replaced by the reference rings.
+// The ring loop, the ring points and the spokes. Every loop variable is
+// single precision and each step is added and stored in single precision:
+// the number of passes (120 rings, 1440 points, 100 spoke samples) comes
+// from those sums, and sums kept more precisely would run one pass more
+// for the rings and the points (past the ring tables) and one fewer for
+// the spokes.
 #include "render/reference_rings.h"
+
+#include <cmath>
+
+#include "geometry/projection.h"
+#include "render/palette.h"
+#include "render/patch_geometry.h"
+
 namespace kalmur {
-void draw_reference_rings(RunState&) {}
+
+namespace {
+
+constexpr float ring_parameter_step = 0.025f;
+constexpr float spoke_fraction_step = 0.01f;
+constexpr float spoke_fraction_end = 0.99f;
+constexpr std::int16_t points_between_spokes = 60;
+
+struct Ring {
+  float radius_factor;  // R: the ring's radius is R full scales
+  std::int16_t colour;
+};
+
+// Sets a pixel to the ring colour only where the background still shows.
+template <class Coordinate>
+void dot_on_background(RunState& state, Coordinate column, Coordinate row, int colour) {
+  state.step();
+  if (state.screen.read_pixel(column, row) != state.background_colour) return;
+  state.step();
+  state.screen.set_pixel(column, row, colour);
+}
+
+// Ring point i at angle A in the pattern's horizontal plane, tilted as the
+// points are; only its height is needed after the tilt.
+Pixel ring_point_position(RunState& state, const Ring& ring, std::int16_t i, float angle) {
+  const Settings& settings = state.settings;
+  RingTables& tables = state.rings;
+  const long double turned = static_cast<long double>(angle) + settings.azimuth_offset;
+  const long double distance = static_cast<long double>(ring.radius_factor) * settings.full_scale;
+  tables.x[i] = to_single(distance * std::cos(turned));
+  tables.y[i] = to_single(distance * std::sin(turned));
+  tables.z[i] = round_to_int32(tables.x[i] * std::sin(static_cast<long double>(settings.tilt_angle)));
+  return {column_of(settings, tables.y[i]), row_of(settings, state.ints, static_cast<float>(tables.z[i]))};
+}
+
+// Samples from the picture centre towards the ring point, each position
+// rounded only when the pixel is read or set.
+void draw_spoke(RunState& state, const Ring& ring, Pixel ring_point, RingTally& tally) {
+  const Settings& settings = state.settings;
+  const Pixel centre{column_of(settings, 0.0f), row_of(settings, state.ints, 0.0f)};
+  const Pixel offset{state.ints.sub(ring_point.column, centre.column), state.ints.sub(ring_point.row, centre.row)};
+  float fraction = 0.0f;
+  while (fraction <= spoke_fraction_end) {
+    state.step();
+    const float column = to_single(centre.column + offset.column * static_cast<long double>(fraction));
+    const float row = to_single(centre.row + offset.row * static_cast<long double>(fraction));
+    dot_on_background(state, column, row, ring.colour);
+    ++tally.spoke_samples;
+    tally.last_spoke_fraction = fraction;
+    fraction = to_single(fraction + static_cast<long double>(spoke_fraction_step));
+  }
+  ++tally.spokes;
+}
+
+void draw_ring_point(RunState& state, const Ring& ring, std::int16_t i, float angle, RingTally& tally) {
+  const Pixel point = ring_point_position(state, ring, i, angle);
+  dot_on_background(state, static_cast<int>(point.column), static_cast<int>(point.row), ring.colour);
+  ++tally.ring_points;
+  state.step();
+  if (i % points_between_spokes == 0) draw_spoke(state, ring, point, tally);
+}
+
+void draw_ring(RunState& state, float radius_factor, RingTally& tally) {
+  const Ring ring{radius_factor, outline_attribute};
+  const float angle_step = to_single(state.settings.pi / 720.0L);
+  const float angle_end = to_single(2.0L * state.settings.pi);
+  std::int16_t i = 1;
+  float angle = 0.0f;
+  while (angle <= angle_end) {
+    state.step();
+    draw_ring_point(state, ring, i, angle, tally);
+    i = state.ints.inc(i);
+    angle = to_single(angle + static_cast<long double>(angle_step));
+  }
+}
+
+}  // namespace
+
+RingTally draw_and_tally_reference_rings(RunState& state) {
+  RingTally tally;
+  const float radius_multiplier = 1.0f;
+  const float ring_limit = state.settings.zoom_factor;
+  float ring_parameter = 0.0f;
+  while (ring_parameter <= ring_limit) {
+    state.step();
+    state.at(tally.rings);
+    draw_ring(state, to_single(std::pow(static_cast<long double>(ring_parameter), 3.0L) * radius_multiplier), tally);
+    ++tally.rings;
+    tally.last_ring_parameter = ring_parameter;
+    state.console.present();
+    ring_parameter = to_single(ring_parameter + static_cast<long double>(ring_parameter_step));
+  }
+  return tally;
+}
+
+void draw_reference_rings(RunState& state) { draw_and_tally_reference_rings(state); }
+
 }  // namespace kalmur

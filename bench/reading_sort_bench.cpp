@@ -1,0 +1,92 @@
+// Reading and sorting the largest pattern that plots: 14999 samples read
+// from memory, converted to points and counted on the screen, then sorted
+// by depth with the progress row.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/run_state.h"
+#include "input/pattern_reader.h"
+#include "order/depth_sort.h"
+#include "platform/console.h"
+#include "platform/scripted_display.h"
+#include "platform/screen_file.h"
+
+namespace kalmur {
+namespace {
+
+constexpr int largest_pattern = 14999;
+
+// A headless run of kalmur: no window, no PNG, no keys.
+struct HeadlessRun {
+  HeadlessRun() : console(kalmur_profile(), screen, display, screen_file), state(kalmur_profile(), console) {
+    state.settings = make_fixed_settings();
+    state.points.x[point_capacity] = sentinel_depth;
+  }
+
+  Screen screen;
+  ScriptedDisplay display;
+  ScreenFile screen_file{std::nullopt};
+  Console console;
+  RunState state;
+};
+
+// A turnstile-like pattern: rows of 37 azimuths 10 degrees apart, vertical
+// angles 0 to 180, levels from about +5 dB down to -40 dB.
+std::string pattern_text(int samples) {
+  std::string text = "PATTERN OF A TEST ANTENNA\r\nFREQUENCY 14.2 MHZ\r\n";
+  text += "ANGLE         AZIM       LEVEL1   LEVEL2      LEVEL3\r\n";
+  char line[96];
+  for (int k = 0; k < samples; ++k) {
+    int vertical_deg = (k / 37) % 181, azimuth_deg = (k % 37) * 10;
+    double theta = vertical_deg * M_PI / 180, phi = azimuth_deg * M_PI / 180;
+    double field = std::sin(theta) * (0.6 + 0.4 * std::cos(2 * phi)) + 0.01;
+    double level_db = std::max(-40.0, 20 * std::log10(field) + 5.1);
+    std::snprintf(line, sizeof line, "%-10d    %5d        %11.2f   %8.2f      %8.2f\r\n", vertical_deg, azimuth_deg,
+                  level_db - 3.0, level_db - 1.5, level_db);
+    text += line;
+  }
+  return text;
+}
+
+void BM_ReadAndConvert(benchmark::State& bench) {
+  const std::string text = pattern_text(largest_pattern);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto run = std::make_unique<HeadlessRun>();
+    TextFile file = TextFile::from_bytes(text);
+    bench.ResumeTiming();
+    read_patterns_from(run->state, file);
+    benchmark::DoNotOptimize(run->state.points.x.data());
+    if (run->state.next_point_number != largest_pattern + 1) bench.SkipWithError("not every sample was read");
+  }
+  bench.SetItemsProcessed(bench.iterations() * largest_pattern);
+}
+BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
+
+void BM_SortByDepth(benchmark::State& bench) {
+  HeadlessRun run;
+  TextFile file = TextFile::from_bytes(pattern_text(largest_pattern));
+  read_patterns_from(run.state, file);
+  const std::vector<std::int16_t> unsorted(run.state.points.draw_order.data(),
+                                           run.state.points.draw_order.data() + point_capacity + 1);
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    std::copy(unsorted.begin(), unsorted.end(), run.state.points.draw_order.data());
+    bench.ResumeTiming();
+    sort_by_depth(run.state);
+    benchmark::DoNotOptimize(run.state.points.draw_order.data());
+    if (run.state.sorted_count != largest_pattern) bench.SkipWithError("not every point was sorted");
+  }
+  bench.SetItemsProcessed(bench.iterations() * largest_pattern);
+}
+BENCHMARK(BM_SortByDepth)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kalmur

@@ -1,0 +1,90 @@
+// Lines. The stepping rule is fixed because the patch outlines rely on it:
+// a line closes a region for the flood fill, the same line shifted by whole
+// pixels sets the same pixels shifted, and a line drawn backwards sets the
+// same pixels. Lines run up to 65535 pixels, so the part before the screen
+// is skipped in one calculation rather than walked.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/screen.h"
+
+namespace kalmur {
+namespace {
+
+// A line seen along its longer (major) axis: every step moves one pixel
+// along the major axis and, when the error term says so, one along the
+// other (minor) axis.
+struct LineWalk {
+  std::int64_t start_x, start_y;
+  int major_dx, major_dy;  // one major step
+  int minor_dx, minor_dy;  // one minor step
+  std::int64_t major, minor;  // extents, major >= minor
+};
+
+LineWalk walk_of(int x1, int y1, int x2, int y2) {
+  // Always from the end with the smaller x, so that both directions agree.
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  std::int64_t dx = std::int64_t{x2} - x1, dy = std::int64_t{y2} - y1;
+  int y_step = dy < 0 ? -1 : 1;
+  std::int64_t dy_extent = std::abs(dy);
+  if (dx >= dy_extent) return {x1, y1, 1, 0, 0, y_step, dx, dy_extent};
+  return {x1, y1, 0, y_step, 1, 0, dy_extent, dx};
+}
+
+// The major steps whose pixels lie on the screen along the major axis.
+struct StepRange {
+  std::int64_t first, last;
+};
+
+StepRange visible_steps(const LineWalk& walk) {
+  bool along_x = walk.major_dx != 0;
+  std::int64_t start = along_x ? walk.start_x : walk.start_y;
+  std::int64_t last_position = (along_x ? Screen::width : Screen::height) - 1;
+  if ((along_x ? walk.major_dx : walk.major_dy) > 0) {
+    return {std::max<std::int64_t>(0, -start), std::min(walk.major, last_position - start)};
+  }
+  return {std::max<std::int64_t>(0, start - last_position), std::min(walk.major, start)};
+}
+
+// Minor steps taken in the first k major steps. The error term before step
+// k + 1 is 4 minor (k + 1) - major - 4 major j, and a minor step follows
+// whenever it is 0 or more; that keeps j at this quotient.
+std::int64_t minor_steps_after(const LineWalk& walk, std::int64_t k) {
+  if (walk.major == 0) return 0;
+  return (4 * walk.minor * k + 3 * walk.major) / (4 * walk.major);
+}
+
+}  // namespace
+
+void Screen::draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  LineWalk walk = walk_of(x1, y1, x2, y2);
+  StepRange steps = visible_steps(walk);
+  if (steps.first > steps.last) return;
+  std::int64_t j = minor_steps_after(walk, steps.first);
+  std::int64_t term = 4 * walk.minor - walk.major + 4 * walk.minor * steps.first - 4 * walk.major * j;
+  for (std::int64_t k = steps.first; k <= steps.last; ++k) {
+    plot(walk.start_x + k * walk.major_dx + j * walk.minor_dx, walk.start_y + k * walk.major_dy + j * walk.minor_dy,
+         attribute);
+    if (term >= 0) {
+      ++j;
+      term += 4 * (walk.minor - walk.major);
+    } else {
+      term += 4 * walk.minor;
+    }
+  }
+}
+
+void Screen::line(int x1, int y1, int x2, int y2, int colour) {
+  draw_line(x1, y1, x2, y2, attribute_of(colour));
+  last_x_ = x2;
+  last_y_ = y2;
+}
+
+void Screen::line_to(int x2, int y2, int colour) { line(last_x_, last_y_, x2, y2, colour); }
+
+}  // namespace kalmur

@@ -1,0 +1,303 @@
+// The window display: frames paced by the drawing's own progress, keys and
+// the break and pause requests taken from the window's events.
+#include "platform/sdl_window_display.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/break_request.h"
+#include "platform/screen_file.h"
+#include "platform/window_display.h"
+
+namespace kalmur {
+
+namespace {
+
+// At most about 60 frames a second, paced by the drawing's own progress.
+constexpr auto frame_interval = std::chrono::milliseconds(16);
+// A slow display (no graphics hardware) shows fewer frames rather than slow
+// the drawing: the time between frames is at least this many times what
+// the last frame took, so frames take at most a fifth of the run.
+constexpr int frame_cost_factor = 4;
+// How long an idle wait sleeps before it looks at the break request again.
+constexpr int idle_wait_ms = 100;
+constexpr int default_scale = 2;
+constexpr int largest_scale = 16;
+// The longest line the prompt takes, as on the old console.
+constexpr std::size_t longest_line = 255;
+
+// The whole factor from KALMUR_SCALE, or 0 when it is not set or not one.
+int scale_from_environment() {
+  const char* text = std::getenv("KALMUR_SCALE");
+  if (text == nullptr) return 0;
+  int scale = std::atoi(text);
+  return scale >= 1 && scale <= largest_scale ? scale : 0;
+}
+
+// The default factor, made smaller where the desktop cannot hold it.
+int fitting_scale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return default_scale;
+  int fit = std::min(usable.w / Screen::width, usable.h / Screen::height);
+  return std::clamp(fit, 1, default_scale);
+}
+
+int window_scale() {
+  int scale = scale_from_environment();
+  return scale != 0 ? scale : fitting_scale();
+}
+
+std::string window_title(const Profile& profile, bool paused) {
+  std::string title(profile.module_name);
+  return paused ? title + " (paused)" : title;
+}
+
+std::uint32_t argb(const Rgb6& colour) {
+  return 0xFF000000u | std::uint32_t{component_to_8bit(colour.red)} << 16 |
+         std::uint32_t{component_to_8bit(colour.green)} << 8 | std::uint32_t{component_to_8bit(colour.blue)};
+}
+
+// Keys that give no text of their own, as the bytes the program reads.
+std::optional<std::uint8_t> control_key(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key_enter;
+    case SDLK_ESCAPE: return key_escape;
+    case SDLK_BACKSPACE: return key_backspace;
+    default: return std::nullopt;
+  }
+}
+
+bool is_break_key(const SDL_Keysym& key) {
+  bool control = (key.mod & KMOD_CTRL) != 0;
+  return control && (key.sym == SDLK_c || key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL);
+}
+
+void note_no_window(const char* what) {
+  std::fprintf(stderr, "No window (%s: %s); running without one.\n", what, SDL_GetError());
+}
+
+}  // namespace
+
+void frame_pixels(const Screen& screen, std::span<std::uint32_t, Screen::width * Screen::height> pixels) {
+  std::array<std::uint32_t, 16> colours;
+  std::transform(screen.palette().begin(), screen.palette().end(), colours.begin(), argb);
+  const auto& attributes = screen.pixels();
+  for (std::size_t i = 0; i < attributes.size(); ++i) pixels[i] = colours[attributes[i] & 15];
+}
+
+LineEdit edit_line(std::string& text, std::uint8_t key) {
+  if (key == key_enter) return LineEdit::Entered;
+  if (key == key_backspace && !text.empty()) {
+    text.pop_back();
+    return LineEdit::Changed;
+  }
+  if (key == key_escape && !text.empty()) {
+    text.clear();
+    return LineEdit::Changed;
+  }
+  if (key < 32 || key > 126 || text.size() >= longest_line) return LineEdit::Unchanged;
+  text += static_cast<char>(key);
+  return LineEdit::Changed;
+}
+
+std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile) {
+  // The program's own Ctrl-C handler stays: SDL would turn SIGINT into a quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    note_no_window("video");
+    return nullptr;
+  }
+  int scale = window_scale();
+  SDL_Window* window = SDL_CreateWindow(window_title(profile, false).c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, Screen::width * scale, Screen::height * scale,
+                                        SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, Screen::width, Screen::height)
+                                  : nullptr;
+  if (texture == nullptr) {
+    note_no_window("window");
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlWindowDisplay>(new SdlWindowDisplay(profile, window, renderer, texture));
+}
+
+SdlWindowDisplay::SdlWindowDisplay(const Profile& profile, SDL_Window* window, SDL_Renderer* renderer,
+                                   SDL_Texture* texture)
+    : profile_(profile), window_(window), renderer_(renderer), texture_(texture) {
+  // The aspect is kept and every screen pixel becomes a square of whole pixels.
+  SDL_RenderSetLogicalSize(renderer_, Screen::width, Screen::height);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_StartTextInput();
+  redraw();
+}
+
+SdlWindowDisplay::~SdlWindowDisplay() {
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlWindowDisplay::present(const Screen& screen) {
+  if (closed_) return;
+  auto start = std::chrono::steady_clock::now();
+  if (start < next_frame_) return;
+  show(screen);
+  auto shown = std::chrono::steady_clock::now();
+  next_frame_ = shown + std::max<std::chrono::steady_clock::duration>(frame_interval,
+                                                                     (shown - start) * frame_cost_factor);
+  pump_events();
+}
+
+void SdlWindowDisplay::show(const Screen& screen) {
+  if (closed_) return;
+  frame_pixels(screen, pixels_);
+  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Screen::width * sizeof(std::uint32_t));
+  shown_ = true;
+  redraw();
+}
+
+void SdlWindowDisplay::redraw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (shown_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowDisplay::pump_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle_event(event);
+  // A pause holds the run right here until Pause comes again; a break or a
+  // closed window ends it, so that the run can notice them.
+  while (paused_ && !closed_ && !break_requested()) wait_for_events();
+  set_paused(false);
+}
+
+void SdlWindowDisplay::wait_for_events() {
+  SDL_Event event;
+  if (!SDL_WaitEventTimeout(&event, idle_wait_ms)) return;
+  handle_event(event);
+  while (SDL_PollEvent(&event)) handle_event(event);
+}
+
+void SdlWindowDisplay::handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: close_window(); break;
+    case SDL_KEYDOWN: handle_key(event.key); break;
+    case SDL_TEXTINPUT:
+      for (char c : std::string_view(event.text.text)) {
+        auto byte = static_cast<std::uint8_t>(c);
+        if (byte >= 32 && byte <= 126) keys_.push_back(byte);
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (!closed_) redraw();
+      }
+      break;
+    default: break;
+  }
+}
+
+void SdlWindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
+  if (is_break_key(key.keysym)) {
+    if (key.repeat) return;
+    ++breaks_seen_;
+    request_break();
+    set_paused(false);
+  } else if (key.keysym.sym == SDLK_PAUSE) {
+    // Only the program that looks for requests between its steps can pause.
+    if (!key.repeat && profile_.polls_break_between_steps) set_paused(!paused_);
+  } else if (auto byte = control_key(key.keysym.sym)) {
+    keys_.push_back(*byte);
+  }
+}
+
+void SdlWindowDisplay::close_window() {
+  if (closed_) return;
+  closed_ = true;
+  paused_ = false;
+  request_break();
+  // The run may go on drawing for a while before it notices; the window
+  // goes away now.
+  SDL_HideWindow(window_);
+}
+
+void SdlWindowDisplay::set_paused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  SDL_SetWindowTitle(window_, window_title(profile_, paused_).c_str());
+}
+
+bool SdlWindowDisplay::break_since(int breaks_before, bool flag_before) const {
+  return breaks_seen_ != breaks_before || (!flag_before && break_requested());
+}
+
+bool SdlWindowDisplay::input_waiting() {
+  pump_events();
+  return closed_ || !keys_.empty();
+}
+
+std::optional<std::uint8_t> SdlWindowDisplay::poll_key() {
+  pump_events();
+  if (closed_) return key_enter;
+  if (keys_.empty()) return std::nullopt;
+  std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+std::uint8_t SdlWindowDisplay::wait_key(const Screen& screen) {
+  show(screen);
+  int breaks_before = breaks_seen_;
+  bool flag_before = break_requested();
+  for (;;) {
+    if (auto key = poll_key()) return *key;
+    // A break that was already pending does not end this wait: the report
+    // that follows a break waits for a key of its own.
+    if (break_since(breaks_before, flag_before)) return key_break;
+    wait_for_events();
+  }
+}
+
+void SdlWindowDisplay::flush_keys() {
+  pump_events();
+  keys_.clear();
+}
+
+std::optional<std::string> SdlWindowDisplay::read_line(const Screen& screen,
+                                                       const std::function<void(std::string_view)>& echo) {
+  std::string text;
+  show(screen);
+  for (;;) {
+    pump_events();
+    if (closed_ || break_requested()) return std::nullopt;
+    while (!keys_.empty()) {
+      std::uint8_t key = keys_.front();
+      keys_.pop_front();
+      LineEdit edit = edit_line(text, key);
+      if (edit == LineEdit::Entered) return text;
+      if (edit == LineEdit::Changed) {
+        echo(text);
+        show(screen);
+      }
+    }
+    wait_for_events();
+  }
+}
+
+void SdlWindowDisplay::run_ended(const Screen& screen) { show(screen); }
+
+std::unique_ptr<Display> make_window_display(const Profile& profile) { return SdlWindowDisplay::open(profile); }
+
+}  // namespace kalmur

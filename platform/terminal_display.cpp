@@ -1,0 +1,179 @@
+// The headless display on standard input and output.
+//
+// Standard input is read a byte at a time with read(), never through a
+// buffer, so that a reply and the keys after it come in the order typed,
+// from a terminal and from a pipe or file alike.
+#include "platform/terminal_display.h"
+
+#include <poll.h>
+#include <termios.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/break_request.h"
+#include "platform/terminal_mode.h"
+
+namespace kalmur {
+
+namespace {
+
+// The platform's line editor holds this many characters; more are dropped.
+constexpr std::size_t longest_reply = 255;
+// What a key wait ended by the break request answers: Ctrl-C.
+constexpr std::uint8_t key_break = 3;
+// A flush of a pipe or file reads at most this much: a file of endless
+// bytes must not hold the run.
+constexpr int flush_chunks = 16;
+
+void write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nobody reads the text any more; the run goes on
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+bool readable_now(int fd) {
+  pollfd request{fd, POLLIN, 0};
+  return ::poll(&request, 1, 0) > 0;
+}
+
+// Waits until `fd` can be read or the break request is set. SIGINT is
+// held back between the look at the request and the wait, so a Ctrl-C
+// cannot slip in between and leave the wait blocked.
+bool wait_readable(int fd) {
+  sigset_t interrupt, before;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+  sigdelset(&before, SIGINT);
+  int ready = 0;
+  while (!break_requested() && ready == 0) {
+    pollfd request{fd, POLLIN, 0};
+    ready = ::ppoll(&request, 1, nullptr, &before);
+    if (ready < 0 && errno == EINTR) ready = 0;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return ready != 0 && !break_requested();
+}
+
+}  // namespace
+
+TerminalDisplay::TerminalDisplay(int input_fd, int output_fd, int notice_fd)
+    : input_fd_(input_fd),
+      notice_fd_(notice_fd),
+      input_is_terminal_(isatty(input_fd) != 0),
+      terminal_echoes_reply_(input_is_terminal_ && isatty(output_fd) != 0),
+      mirror_([output_fd](std::string_view text) { write_all(output_fd, text); },
+              isatty(output_fd) ? MirrorOutput::Terminal : MirrorOutput::Stream) {
+  // A reader of the text that goes away (`kalmur | head`) must not end the run.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+TerminalDisplay::~TerminalDisplay() { leave_key_mode(); }
+
+void TerminalDisplay::text_row_changed(int row, std::string_view text) {
+  if (!hiding_echo_) mirror_.row_changed(row, text);
+}
+
+TerminalDisplay::Read TerminalDisplay::read_byte(std::uint8_t& byte) {
+  for (;;) {
+    ssize_t count = ::read(input_fd_, &byte, 1);
+    if (count == 1) return Read::Byte;
+    if (count < 0 && errno == EINTR && !break_requested()) continue;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Read::Nothing;
+    exhausted_ = true;  // the end, or an input that cannot be read
+    return Read::End;
+  }
+}
+
+bool TerminalDisplay::input_waiting() { return exhausted_ || readable_now(input_fd_); }
+
+std::optional<std::uint8_t> TerminalDisplay::poll_key() {
+  if (exhausted_) return key_enter;
+  enter_key_mode_once();
+  if (!readable_now(input_fd_)) return std::nullopt;
+  std::uint8_t byte = 0;
+  switch (read_byte(byte)) {
+    case Read::Byte: return byte;
+    case Read::End: return key_enter;
+    case Read::Nothing: break;
+  }
+  return std::nullopt;
+}
+
+std::uint8_t TerminalDisplay::wait_key(const Screen&) {
+  mirror_.flush();
+  if (exhausted_) return key_enter;
+  enter_key_mode_once();
+  while (wait_readable(input_fd_)) {
+    std::uint8_t byte = 0;
+    Read got = read_byte(byte);
+    if (got == Read::Byte) return byte;
+    if (got == Read::End) return key_enter;
+  }
+  return key_break;
+}
+
+void TerminalDisplay::flush_keys() {
+  if (exhausted_) return;
+  if (input_is_terminal_) {
+    tcflush(input_fd_, TCIFLUSH);
+    return;
+  }
+  // From a pipe or file, what has come already counts as typed.
+  char discarded[4096];
+  for (int chunk = 0; chunk < flush_chunks && readable_now(input_fd_); ++chunk) {
+    ssize_t count = ::read(input_fd_, discarded, sizeof discarded);
+    if (count == 0) exhausted_ = true;
+    if (count <= 0) return;
+  }
+}
+
+std::optional<std::string> TerminalDisplay::read_line(const Screen&,
+                                                      const std::function<void(std::string_view)>& echo) {
+  mirror_.flush();
+  if (exhausted_) return std::nullopt;
+  std::optional<std::string> reply = read_reply();
+  if (!reply) return std::nullopt;
+  hiding_echo_ = terminal_echoes_reply_;
+  echo(*reply);
+  hiding_echo_ = false;
+  if (terminal_echoes_reply_) mirror_.line_ended_elsewhere();
+  enter_key_mode_once();
+  return reply;
+}
+
+// Up to the line feed (a carriage return before it is dropped); the last
+// line of the input may lack it. Nothing at the end of the input or when
+// the break request ends the read.
+std::optional<std::string> TerminalDisplay::read_reply() {
+  std::string line;
+  std::uint8_t byte = 0;
+  for (;;) {
+    Read got = read_byte(byte);
+    if (got == Read::Nothing) return std::nullopt;
+    if (got == Read::End) return line.empty() ? std::nullopt : std::optional(line);
+    if (byte == '\n') break;
+    if (line.size() < longest_reply) line += static_cast<char>(byte);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void TerminalDisplay::enter_key_mode_once() {
+  if (input_is_terminal_) enter_key_mode(input_fd_);
+}
+
+void TerminalDisplay::run_ended(const Screen&) {
+  mirror_.finish();
+  leave_key_mode();
+}
+
+void TerminalDisplay::show_notice(std::string_view line) {
+  mirror_.write_aside(line, [this](std::string_view text) { write_all(notice_fd_, text); });
+}
+
+}  // namespace kalmur

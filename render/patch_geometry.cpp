@@ -1,0 +1,123 @@
+// The coordinates of one patch, from its corners to its painting steps.
+#include "render/patch_geometry.h"
+
+#include <cmath>
+
+#include "geometry/projection.h"
+#include "platform/screen.h"
+
+namespace kalmur {
+
+namespace {
+
+// A quotient as the program's arithmetic gives it: 0 / 0 is an overflow,
+// any other division by 0 a division by zero.
+long double quotient(long double dividend, long double divisor) {
+  if (divisor == 0) fail(dividend == 0 ? ErrorCode::Overflow : ErrorCode::DivisionByZero);
+  return dividend / divisor;
+}
+
+Pixel shifted(Pixel pixel, int columns, int rows, const Int16Arith& ints) {
+  return {ints.add(pixel.column, columns), ints.add(pixel.row, rows)};
+}
+
+Pixel position_of(const CornerPosition& corner) { return {corner.column, corner.row}; }
+
+// The outline runs A, B, D, C and back to A: along the closing point's row,
+// one row back, along that row and forward again, so that it never crosses
+// itself for a patch of a smooth surface.
+std::array<Pixel, 5> outline_through(const PatchPositions& corners, int columns, int rows,
+                                     const Int16Arith& ints) {
+  std::array<Pixel, 5> outline{};
+  constexpr std::array<int, 5> corner_order{0, 1, 3, 2, 0};
+  for (std::size_t k = 0; k < outline.size(); ++k) {
+    outline[k] = shifted(position_of(corners[corner_order[k]]), columns, rows, ints);
+  }
+  return outline;
+}
+
+}  // namespace
+
+bool closes_patch(std::int16_t i, std::int16_t samples_per_row, const Int16Arith& ints) {
+  if (ints.sub(i, 1) % samples_per_row == 0) return false;
+  return ints.sub(ints.sub(i, samples_per_row), 1) >= 1;
+}
+
+PatchCorners corners_of(std::int16_t i, std::int16_t samples_per_row, const Int16Arith& ints) {
+  std::int16_t one_row_back = ints.sub(i, samples_per_row);
+  return {i, ints.sub(i, 1), one_row_back, ints.sub(one_row_back, 1)};
+}
+
+CornerPosition corner_position(const Settings& settings, const Int16Arith& ints, std::int16_t y, std::int16_t z) {
+  float projected = to_single(screen_column(settings, static_cast<float>(y)));
+  return {round_to_int16(projected), row_of(settings, ints, static_cast<float>(z)), projected};
+}
+
+std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
+  float choice = 0.0f;
+  if (a >= b && a >= c && a >= d) choice = a;
+  if (b >= a && b >= c && b >= d) choice = b;
+  if (c >= a && c >= b && c >= d) choice = c;
+  if (d >= a && d >= b && d >= c) choice = d;
+  return round_to_int16(choice);
+}
+
+std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
+  float choice = 0.0f;
+  if (a <= b && a <= c && a <= d) choice = a;
+  if (b <= a && b <= c && b <= d) choice = b;
+  if (c <= a && c <= b && c <= d) choice = c;
+  if (d <= a && d <= b && d <= c) choice = d;
+  return round_to_int16(choice);
+}
+
+PatchBox patch_box(const PatchPositions& corners) {
+  const auto& [a, b, c, d] = corners;
+  return {smallest_of_four(a.projected_column, b.projected_column, c.column, d.column),
+          largest_of_four(a.projected_column, b.projected_column, c.column, d.column),
+          smallest_of_four(a.row, b.row, c.row, d.row),
+          largest_of_four(a.row, b.row, c.row, d.row)};
+}
+
+Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) {
+  return {ints.sub(2, box.smallest_column), ints.sub(ints.sub(Screen::height, box.largest_row), 2)};
+}
+
+// Each row pair is rounded to a whole row before the second halving, so
+// the seed row can differ by one from the plain average of the four rows.
+Pixel fill_seed(const PatchPositions& corners) {
+  const auto& [a, b, c, d] = corners;
+  float first_column_pair = to_single(a.column / 2.0L + b.column / 2.0L);
+  float second_column_pair = to_single(c.column / 2.0L + d.column / 2.0L);
+  std::int32_t first_row_pair = round_to_int32(a.row / 2.0L + b.row / 2.0L);
+  std::int32_t second_row_pair = round_to_int32(c.row / 2.0L + d.row / 2.0L);
+  return {round_to_int16(first_column_pair / 2.0L + second_column_pair / 2.0L),
+          round_to_int16(first_row_pair / 2.0L + second_row_pair / 2.0L)};
+}
+
+std::int16_t level_colour(std::int16_t radius, std::int16_t largest_radius) {
+  long double q = quotient(radius, largest_radius);
+  long double q_to_the_fourth = std::pow(q, 4.0L);
+  return round_to_int16(round_down(10.0L * q_to_the_fourth) + 6.0L);
+}
+
+PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints) {
+  PatchLayout layout{};
+  layout.box = patch_box(corners);
+  const PatchBox& box = layout.box;
+  const Pixel offset = scratch_offset(box, ints);
+  layout.scratch_offset = offset;
+  layout.scratch_outline = outline_through(corners, offset.column, offset.row, ints);
+  layout.scratch_box_top_left = {0, ints.sub(ints.add(offset.row, box.smallest_row), 2)};
+  layout.scratch_box_bottom_right = {ints.add(ints.add(offset.column, box.largest_column), 2), Screen::height - 1};
+  layout.interior_seed = shifted(fill_seed(corners), offset.column, offset.row, ints);
+  layout.exterior_seed = {ints.sub(ints.add(offset.column, box.largest_column), 1),
+                          ints.sub(ints.add(offset.row, box.smallest_row), 1)};
+  layout.image_top_left = {0, ints.add(offset.row, box.smallest_row)};
+  layout.image_bottom_right = {ints.add(offset.column, box.largest_column), Screen::height - 1};
+  layout.put_at = {box.smallest_column, ints.add(box.smallest_row, picture_row_offset)};
+  layout.picture_outline = outline_through(corners, 2, picture_row_offset, ints);
+  return layout;
+}
+
+}  // namespace kalmur

@@ -1,0 +1,88 @@
+// Where one patch goes: its corners, its box, its place in the scratch
+// corner and in the picture, its fill seed and its level colour. Pure
+// functions of the point table's numbers, so that every coordinate of a
+// patch can be checked without a screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "driver/settings.h"
+#include "platform/numbers.h"
+
+namespace kalmur {
+
+// The point numbers of a patch: the closing point A = i, its predecessor in
+// the row B = i - 1, and the same two one row back, C = i - 37, D = i - 38.
+struct PatchCorners {
+  std::int16_t a, b, c, d;
+};
+
+// A corner on the screen. The column is also kept as the projection gave
+// it, in single precision: the box of a patch is found from that value for
+// corners A and B.
+struct CornerPosition {
+  std::int16_t column;
+  std::int16_t row;
+  float projected_column;
+};
+
+// Corner positions in the order A, B, C, D.
+using PatchPositions = std::array<CornerPosition, 4>;
+
+struct Pixel {
+  std::int16_t column;
+  std::int16_t row;
+  bool operator==(const Pixel&) const = default;
+};
+
+struct PatchBox {
+  std::int16_t smallest_column, largest_column, smallest_row, largest_row;
+  bool operator==(const PatchBox&) const = default;
+};
+
+// Everything the nine painting steps draw at, apart from the level colour.
+struct PatchLayout {
+  PatchBox box;
+  Pixel scratch_offset;                  // added to a picture position to reach the scratch corner
+  std::array<Pixel, 5> scratch_outline;  // A, B, D, C and back to A
+  Pixel scratch_box_top_left, scratch_box_bottom_right;
+  Pixel interior_seed, exterior_seed;
+  Pixel image_top_left, image_bottom_right;
+  Pixel put_at;
+  std::array<Pixel, 5> picture_outline;  // A, B, D, C and back to A
+};
+
+// Whether point i closes a patch: it is not the first point of its row and
+// it has a point one row and one place back.
+bool closes_patch(std::int16_t i, std::int16_t samples_per_row, const Int16Arith& ints);
+
+PatchCorners corners_of(std::int16_t i, std::int16_t samples_per_row, const Int16Arith& ints);
+
+// The screen position of a point-table y (column) and z (row).
+CornerPosition corner_position(const Settings& settings, const Int16Arith& ints, std::int16_t y, std::int16_t z);
+
+// Of the candidates a, b, c, d, the last one that is >= (or <=) all the
+// others, rounded to a 16-bit integer. c and d compare as integers, every
+// other pair as real numbers.
+std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d);
+std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d);
+
+PatchBox patch_box(const PatchPositions& corners);
+
+// The offset that moves the patch box to columns 2.. and rows ..478.
+Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints);
+
+// The average of the four corners: the columns rounded once, the rows
+// rounded per pair and then again.
+Pixel fill_seed(const PatchPositions& corners);
+
+// floor(10 q^4) + 6 with q = radius / largest radius: 6 for every patch more
+// than 5 dB below the highest level, 7 to 16 over the top 5 dB.
+std::int16_t level_colour(std::int16_t radius, std::int16_t largest_radius);
+
+// All coordinates of the painting steps; `picture_row_offset` is the rows
+// between a projected point and its picture position.
+PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints);
+
+}  // namespace kalmur

@@ -1,0 +1,131 @@
+// Samples to points: radius, coordinates before and after the view tilt,
+// the largest radius, and the failures the conversion can meet.
+#include "geometry/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using testing::error_of;
+using testing::TestRun;
+
+struct Coordinates {
+  int x, y, z;
+};
+
+struct WorkedPoint {
+  std::int16_t vertical_angle_deg, azimuth_deg;
+  float level_db;
+  int radius;
+  Coordinates untilted, tilted;
+};
+
+const WorkedPoint worked_points[] = {
+    {0, 0, 0.0f, 5461, {0, 0, 5461}, {3464, 0, 4221}},
+    {90, 0, 0.0f, 5461, {5226, 1585, 0}, {4040, 1585, -3315}},
+    {10, 0, 0.0f, 5461, {907, 275, 5378}, {4113, 275, 3582}},
+    {-10, 0, 0.0f, 5461, {-907, -275, -5378}, {-4113, -275, -3582}},
+    {45, 90, -6.0f, 2737, {-562, 1852, 1935}, {793, 1852, 1852}},
+};
+
+Coordinates point_of(const RunState& state, int n) {
+  return {state.points.x[n], state.points.y[n], state.points.z[n]};
+}
+
+void expect_point(const RunState& state, int n, Coordinates expected, const char* what) {
+  Coordinates actual = point_of(state, n);
+  EXPECT_EQ(actual.x, expected.x) << what << " x of point " << n;
+  EXPECT_EQ(actual.y, expected.y) << what << " y of point " << n;
+  EXPECT_EQ(actual.z, expected.z) << what << " z of point " << n;
+}
+
+TEST(Conversion, WorkedPointsAfterTheTilt) {
+  TestRun run;
+  std::int16_t n = 1;
+  for (const WorkedPoint& point : worked_points) {
+    convert_and_store(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n);
+    EXPECT_EQ(run.state.points.radius[n], point.radius) << "point " << n;
+    EXPECT_EQ(run.state.points.draw_order[n], point_capacity) << "point " << n;
+    expect_point(run.state, n, point.tilted, "tilted");
+    ++n;
+  }
+  EXPECT_EQ(run.state.largest_radius, 5461);
+}
+
+// With no tilt the stored point is the one before the tilt.
+TEST(Conversion, WorkedPointsBeforeTheTilt) {
+  TestRun run;
+  run.state.settings.tilt_angle = 0.0f;
+  std::int16_t n = 1;
+  for (const WorkedPoint& point : worked_points) {
+    convert_and_store(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n);
+    expect_point(run.state, n, point.untilted, "untilted");
+    ++n;
+  }
+}
+
+TEST(Conversion, RadiansUseTheProgramsOwnTwoPi) {
+  EXPECT_EQ(degrees_to_radians(360.0f), static_cast<long double>(6.2831852));
+  EXPECT_NE(degrees_to_radians(360.0f), 2 * std::acos(-1.0L));
+}
+
+TEST(Conversion, LargestRadiusOnlyGrows) {
+  TestRun run;
+  struct Case { float level_db; int largest; };
+  std::int16_t n = 1;
+  for (Case c : {Case{-200.0f, 0}, {-6.0f, 2737}, {-12.0f, 2737}, {0.0f, 5461}, {15.563f, 32767}}) {
+    convert_and_store(run.state, 0, 0, c.level_db, n);
+    EXPECT_EQ(run.state.largest_radius, c.largest) << c.level_db << " dB";
+    ++n;
+  }
+  EXPECT_EQ(run.state.points.radius[1], 0);
+  Coordinates centre{0, 0, 0};
+  expect_point(run.state, 1, centre, "very low level");
+}
+
+TEST(Conversion, Failures) {
+  struct Case {
+    const char* what;
+    std::int16_t vertical_angle_deg;
+    float level_db;
+    std::int16_t n;
+    std::optional<ErrorCode> error;
+  };
+  const Case cases[] = {
+      {"radius just below 32767.5", 0, 15.563f, 1, std::nullopt},
+      {"radius reaches 32767.5", 0, 15.5633f, 1, ErrorCode::Overflow},
+      {"amplitude beyond single precision", 0, 1000.0f, 1, ErrorCode::Overflow},
+      {"power beyond every range", 0, 3e38f, 1, ErrorCode::Overflow},
+      {"lowest elevation", -32678, 0.0f, 1, std::nullopt},
+      {"elevation below -32768", -32679, 0.0f, 1, ErrorCode::Overflow},
+      {"past the point table", 0, 0.0f, 15001, ErrorCode::SubscriptOutOfRange},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    EXPECT_EQ(error_of([&] { convert_and_store(run.state, c.vertical_angle_deg, 0, c.level_db, c.n); }), c.error)
+        << c.what;
+  }
+}
+
+// kalmur1 wraps the elevation round and goes on with it.
+TEST(Conversion, ElevationWrapsInTheSecondProgram) {
+  TestRun run(kalmur1_profile());
+  convert_and_store(run.state, -32679, 0, 0.0f, 1);
+  const PointTable& points = run.state.points;
+  long double distance = std::hypot(static_cast<long double>(points.x[1]), points.y[1], points.z[1]);
+  EXPECT_NEAR(static_cast<double>(distance), 5461.0, 2.0);
+}
+
+TEST(Conversion, SentinelIsOverwrittenByPoint15000) {
+  TestRun run;
+  convert_and_store(run.state, 90, 0, 0.0f, 15000);
+  EXPECT_EQ(run.state.points.x[15000], 4040);
+}
+
+}  // namespace
+}  // namespace kalmur

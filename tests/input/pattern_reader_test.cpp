@@ -1,0 +1,280 @@
+// The pattern reader on small in-memory files: where the header is found,
+// how items become samples, the fields by position, the progress row, and
+// the failures that ordinary files reach.
+#include "input/pattern_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "geometry/conversion.h"
+#include "order/depth_sort.h"
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using testing::error_of;
+using testing::TestRun;
+
+std::string padded_left(std::string_view text, std::size_t width) {
+  return std::string(width - std::min(width, text.size()), ' ') + std::string(text);
+}
+
+// A sample item laid out as pattern files do: the vertical angle from the
+// first character (positions 1-10), the other fields right-aligned in
+// theirs (15-19, 28-38, 42-49, 56-63).
+std::string item(std::string_view angle, std::string_view azimuth, std::string_view level3,
+                 std::string_view level1 = "-3.01", std::string_view level2 = "-12.50") {
+  std::string text(angle);
+  text.resize(10, ' ');
+  text += "    " + padded_left(azimuth, 5) + std::string(8, ' ') + padded_left(level1, 11) + "   " +
+          padded_left(level2, 8) + std::string(6, ' ') + padded_left(level3, 8);
+  return text;
+}
+
+const std::string header = "ANGLE         AZIM       LEVEL1   LEVEL2      LEVEL3";
+const std::string title = "RADIATION PATTERN  14.2 MHZ\r\nGAIN IN DBI\r\n";
+
+std::string lines(std::initializer_list<std::string> items) {
+  std::string text;
+  for (const std::string& line : items) text += line + "\r\n";
+  return text;
+}
+
+// What a sample should become: the fields the conversion takes.
+struct Expected {
+  std::int16_t vertical_angle_deg, azimuth_deg;
+  float third_level_db;
+};
+
+void expect_same_table(const Table<std::int16_t>& actual, const Table<std::int16_t>& expected, const char* table,
+                       const std::string& name) {
+  for (int n = 0; n <= point_capacity; ++n) {
+    if (actual[n] != expected[n]) {
+      ADD_FAILURE() << name << ": " << table << " of point " << n << " is " << actual[n] << ", expected "
+                    << expected[n];
+      return;
+    }
+  }
+}
+
+// The point table the reader left, against one converted from the
+// expected samples directly.
+void expect_points(const RunState& state, const std::vector<Expected>& samples, const std::string& name) {
+  TestRun reference;
+  std::int16_t n = 1;
+  for (Expected sample : samples) {
+    convert_and_store(reference.state, sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
+  }
+  const PointTable& expected = reference.state.points;
+  expect_same_table(state.points.x, expected.x, "x", name);
+  expect_same_table(state.points.y, expected.y, "y", name);
+  expect_same_table(state.points.z, expected.z, "z", name);
+  expect_same_table(state.points.draw_order, expected.draw_order, "draw order", name);
+  expect_same_table(state.points.radius, expected.radius, "radius", name);
+  EXPECT_EQ(state.largest_radius, reference.state.largest_radius) << name;
+  EXPECT_EQ(state.next_point_number, samples.empty() ? 0 : static_cast<int>(samples.size()) + 1) << name;
+}
+
+void read_text(RunState& state, std::string text) {
+  TextFile file = TextFile::from_bytes(std::move(text));
+  read_patterns_from(state, file);
+}
+
+TEST(PatternReader, ItemsBecomeSamples) {
+  const Expected up{10, 0, 0.0f}, down{-10, 90, -6.0f}, side{45, 355, -1.25f}, blank{0, 0, 0.0f};
+  const std::string up_item = item("10.0", "0", "0.00");
+  const std::string down_item = item("-10.0", "90", "-6.00");
+  const std::string side_item = item("45.0", "355", "-1.25");
+  // Positions 11-14 as a tab and three blanks: the tab is one position.
+  const std::string side_with_tab = "45.0      \t" + side_item.substr(11);
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<Expected> samples;
+  };
+  const Case cases[] = {
+      {"title, header, samples", title + lines({header, up_item, down_item}), {up, down}},
+      {"header indented by blanks and a tab", lines({"  \t" + header, up_item}), {up}},
+      {"lower-case header", lines({"angle  azim", up_item}), {}},
+      {"mixed-case header", lines({"Angle  azim", up_item}), {}},
+      {"header word cut short", lines({"ANGL", up_item}), {}},
+      {"no header at all", title + lines({up_item, down_item}), {}},
+      {"header ends at its comma", lines({"ANGLE, THETA  PHI", up_item}), {blank, up}},
+      {"comma in a data line", lines({header, up_item + ",   " + down_item}), {up, down}},
+      {"indented data lines, tab inside",
+       lines({header, "   " + up_item, "\t" + down_item, side_with_tab}),
+       {up, down, side}},
+      {"blank lines are samples", lines({header, "", side_item, ""}), {blank, side, blank}},
+      {"second header and trailing text are samples", lines({header, up_item, header, "END OF PATTERN"}),
+       {up, blank, blank}},
+      {"LF-only lines join into one item", lines({header}) + up_item + "\n" + down_item + "\n", {up}},
+      {"Ctrl-Z ends the file", lines({header, up_item}) + "\x1a" + lines({down_item}), {up}},
+      {"60-character item", lines({header, item("30.0", "20", "-7.25").substr(0, 60), side_item}),
+       {{30, 20, -7.0f}, side}},
+      {"angles round halves to even", lines({header, item("12.5", "13.5", "-2.00")}), {{12, 14, -2.0f}}},
+      {"first and second levels have no effect", lines({header, item("10.0", "0", "0.00", "-40.0", "9.99")}), {up}},
+      {"largest radius", lines({header, item("0", "0", "15.563")}), {{0, 0, 15.563f}}},
+      {"items before the header are never converted",
+       lines({"99999", "1E40, -40000", up_item, header, down_item}),
+       {down}},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    read_text(run.state, c.text);
+    expect_points(run.state, c.samples, c.name);
+  }
+}
+
+TEST(PatternReader, FieldsByPosition) {
+  struct Case {
+    std::string item;
+    Sample expected;
+  };
+  const Case cases[] = {
+      {item("-90.0", "180", "-3.25", "1.5", "-2.75"), {-90, 180, 1.5f, -2.75f, -3.25f}},
+      {"", {0, 0, 0, 0, 0}},
+      {"7", {7, 0, 0, 0, 0}},
+      // A number that starts in the unused positions 11-14 runs on into the
+      // azimuth's positions, which read the rest of it.
+      {"1         2345678", {1, 678, 0, 0, 0}},
+      {item("-32768.5", "-180", "0"), {-32768, -180, -3.01f, -12.5f, 0}},
+  };
+  for (const Case& c : cases) {
+    Sample actual = sample_from_item(c.item);
+    EXPECT_EQ(actual.vertical_angle_deg, c.expected.vertical_angle_deg) << c.item;
+    EXPECT_EQ(actual.azimuth_deg, c.expected.azimuth_deg) << c.item;
+    EXPECT_EQ(actual.first_level_db, c.expected.first_level_db) << c.item;
+    EXPECT_EQ(actual.second_level_db, c.expected.second_level_db) << c.item;
+    EXPECT_EQ(actual.third_level_db, c.expected.third_level_db) << c.item;
+  }
+}
+
+TEST(PatternReader, Failures) {
+  const std::string good = item("10.0", "0", "0.00");
+  struct Case {
+    std::string name;
+    std::string text;
+    ErrorCode error;
+  };
+  const Case cases[] = {
+      {"empty file", "", ErrorCode::InputPastEndOfFile},
+      {"blanks only", "   \t ", ErrorCode::InputPastEndOfFile},
+      {"header as the last item", title + lines({header}), ErrorCode::InputPastEndOfFile},
+      {"blanks after the last line break", lines({header, good}) + "   ", ErrorCode::InputPastEndOfFile},
+      {"vertical angle out of range", lines({header, item("32767.5", "0", "0")}), ErrorCode::Overflow},
+      {"azimuth out of range", lines({header, item("0", "40000", "0")}), ErrorCode::Overflow},
+      {"first level beyond single precision", lines({header, item("0", "0", "0", "1E39")}), ErrorCode::Overflow},
+      {"second level beyond single precision", lines({header, item("0", "0", "0", "0", "-1E39")}),
+       ErrorCode::Overflow},
+      {"third level beyond single precision", lines({header, item("0", "0", "1E39")}), ErrorCode::Overflow},
+      {"radius beyond the point table", lines({header, item("0", "0", "15.5633")}), ErrorCode::Overflow},
+      {"elevation below -32768", lines({header, good, item("-32679", "0", "0")}), ErrorCode::Overflow},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    EXPECT_EQ(error_of([&] { read_text(run.state, c.text); }), c.error) << c.name;
+  }
+}
+
+TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
+  TestRun run(kalmur1_profile());
+  read_text(run.state, lines({header, item("-32679", "0", "0")}));
+  TestRun reference(kalmur1_profile());
+  convert_and_store(reference.state, -32679, 0, 0.0f, 1);
+  EXPECT_EQ(run.state.next_point_number, 2);
+  EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
+  EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
+}
+
+std::string row_text(const Console& console, int row) {
+  std::string text(console.row_text(row));
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The reading clears the screen and counts the points on row 1.
+TEST(PatternReader, ProgressShowsThePointNumber) {
+  const std::string good = item("10.0", "0", "0.00");
+  struct Case {
+    std::string text;
+    std::string row;
+    int frames;
+  };
+  for (const Case& c : {Case{lines({good, good}), "Reading point number:", 0},
+                        {lines({header, good}), "Reading point number: 1", 1},
+                        {lines({header, good, good, good}), "Reading point number: 3", 3}}) {
+    TestRun run;
+    run.console.locate(5, 1);
+    run.console.print("left over");
+    read_text(run.state, c.text);
+    EXPECT_EQ(row_text(run.console, 1), c.row);
+    for (int row = 2; row <= Console::rows; ++row) EXPECT_EQ(row_text(run.console, row), "") << row;
+    EXPECT_EQ(run.display.frames(), c.frames) << c.row;
+  }
+}
+
+// A pattern of `count` samples, 37 azimuths to a row.
+std::string pattern_of(int count) {
+  std::string text = title + header + "\r\n";
+  for (int k = 0; k < count; ++k) {
+    int row = k / 37, column = k % 37;
+    char level[16];
+    std::snprintf(level, sizeof level, "%.1f", -((row * 7 + column * 3) % 400) / 10.0);
+    text += item(std::to_string(row % 181), std::to_string(column * 10), level) + "\r\n";
+  }
+  return text;
+}
+
+TEST(PatternReader, TooManySamples) {
+  TestRun run;
+  EXPECT_EQ(error_of([&] { read_text(run.state, pattern_of(15001)); }), ErrorCode::SubscriptOutOfRange);
+  EXPECT_EQ(run.state.next_point_number, 15001);
+  EXPECT_EQ(run.state.place.count, 15001);
+}
+
+// 14999 samples are the most that read and sort; one more is read but
+// leaves the sort no room.
+TEST(PatternReader, LargestPatternsReadAndSort) {
+  struct Case {
+    int samples;
+    std::optional<ErrorCode> sort_error;
+  };
+  for (Case c : {Case{14999, std::nullopt}, {15000, ErrorCode::SubscriptOutOfRange}}) {
+    TestRun run;
+    read_text(run.state, pattern_of(c.samples));
+    EXPECT_EQ(run.state.next_point_number, c.samples + 1);
+    EXPECT_EQ(error_of([&] { sort_by_depth(run.state); }), c.sort_error) << c.samples;
+    if (c.sort_error) continue;
+    ASSERT_EQ(run.state.sorted_count, c.samples);
+    const PointTable& points = run.state.points;
+    for (int position = 2; position <= c.samples; ++position) {
+      ASSERT_LE(points.x[points.draw_order[position - 1]], points.x[points.draw_order[position]]) << position;
+    }
+  }
+}
+
+// The name typed at the prompt is the file read.
+TEST(PatternReader, ReadsTheFileNamedAtThePrompt) {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / "kalmur_reader_test.pat";
+  std::ofstream(path, std::ios::binary) << lines({header, item("10.0", "0", "0.00")});
+  TestRun run(kalmur_profile(), path.string() + "\n");
+  read_pattern_file(run.state);
+  std::filesystem::remove(path);
+  expect_points(run.state, {{10, 0, 0.0f}}, "named file");
+}
+
+TEST(PatternReader, MissingFileFailsBeforeTheScreenIsCleared) {
+  TestRun run(kalmur_profile(), "no_such_pattern_file.pat\n");
+  EXPECT_EQ(error_of([&] { read_pattern_file(run.state); }), ErrorCode::FileNotFound);
+  EXPECT_TRUE(std::any_of(run.screen.pixels().begin(), run.screen.pixels().end(), [](auto pixel) { return pixel; }))
+      << "the prompt stays on the screen";
+}
+
+}  // namespace
+}  // namespace kalmur

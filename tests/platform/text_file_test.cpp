@@ -1,0 +1,218 @@
+// Reading pattern files as text items, the end-of-file test, opening named
+// files, and the first item of a typed line.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using namespace std::string_literals;
+using testing::error_of;
+
+// Hands out one byte per read, so that every byte meets a buffer refill.
+class TrickleSource : public ByteSource {
+ public:
+  explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(std::uint8_t* into, std::size_t) override {
+    if (taken_ == bytes_.size()) return 0;
+    *into = static_cast<std::uint8_t>(bytes_[taken_++]);
+    return 1;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t taken_ = 0;
+};
+
+struct ItemCase {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> items;
+  bool at_end_after;  // at_end() after the last item; the next read fails either way
+};
+
+const std::vector<ItemCase>& item_cases() {
+  static const std::vector<ItemCase> cases = {
+      {"CRLF lines", "one\r\ntwo\r\n", {"one", "two"}, true},
+      {"last line without a break", "one\r\ntwo", {"one", "two"}, true},
+      {"LF-only lines are one item", "one\ntwo\nthree\n", {"onetwothree"}, true},
+      {"LF-only lines up to a comma", "a b\nc,d\ne\n", {"a bc", "de"}, true},
+      {"commas split items", "1,2, 3\r\n", {"1", "2", "3"}, true},
+      {"comma at the line end", "a,\r\nb", {"a", "", "b"}, true},
+      {"leading blanks and tabs skipped", " \t a \tb  \r\n", {"a \tb"}, true},
+      {"only blanks are trimmed at the end", "a \t \r\nb\t\r\n", {"a \t", "b\t"}, true},
+      {"blank lines are empty items", "a\r\n\r\n  \r\nb\r\n", {"a", "", "", "b"}, true},
+      {"trailing blank line", "a\r\n\r\n", {"a", ""}, true},
+      {"Ctrl-Z ends the file", "a\r\n\x1a" "b\r\n", {"a"}, true},
+      {"Ctrl-Z ends an item", "ab\x1a" "cd", {"ab"}, true},
+      {"blanks after the last line break", "a\r\n   \t ", {"a"}, false},
+      {"blanks before a Ctrl-Z", "a\r\n  \x1a", {"a"}, false},
+      {"empty file", "", {}, true},
+      {"only blanks", "   ", {}, false},
+      {"NUL bytes are dropped", "a\0b\r\n\0\r\n"s, {"ab", ""}, true},
+      {"CR after a dropped LF is dropped", "a\n\rb\r\n", {"ab"}, true},
+      {"CR after a dropped LF of many", "a\n\n\rb\r", {"ab"}, true},
+      {"LF CR LF inside an item", "a\n\r\nb\r\nc", {"ab", "c"}, true},
+      {"lone CR ends the item", "a\r\r\nb", {"a", "", "b"}, true},
+      {"quoted item keeps commas and blanks", "\"a, b \"\r\nc\r\n", {"a, b ", "c"}, true},
+      {"text after the closing quote is dropped", "\"x\"junk,y\r\n", {"x", "y"}, true},
+      {"blanks around a quoted item", "  \"q\"  ,r", {"q", "r"}, true},
+      {"empty quoted item", "\"\"\r\n\"\"", {"", ""}, true},
+      {"quoted item drops LF and NUL", "\"a\n\0b\"\r\n"s, {"ab"}, true},
+      {"quote left open runs to the end", "\"abc\r\ndef", {"abc\rdef"}, true},
+      {"quote left open stops at Ctrl-Z", "\"abc\x1a\"", {"abc"}, true},
+      {"quote inside a plain item", "a\"b\",c", {"a\"b\"", "c"}, true},
+  };
+  return cases;
+}
+
+void expect_items(TextFile& file, const ItemCase& c) {
+  for (const std::string& expected : c.items) {
+    ASSERT_FALSE(file.at_end()) << "before \"" << expected << '"';
+    EXPECT_EQ(file.read_item(), expected);
+  }
+  EXPECT_EQ(file.at_end(), c.at_end_after);
+  EXPECT_EQ(error_of([&] { file.read_item(); }), ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(error_of([&] { file.read_item(); }), ErrorCode::InputPastEndOfFile);
+}
+
+TEST(ReadItem, CutsFilesIntoItems) {
+  for (const ItemCase& c : item_cases()) {
+    SCOPED_TRACE(c.what);
+    TextFile file = TextFile::from_bytes(c.bytes);
+    expect_items(file, c);
+  }
+}
+
+TEST(ReadItem, SameItemsWhenEveryByteNeedsARefill) {
+  for (const ItemCase& c : item_cases()) {
+    SCOPED_TRACE(c.what);
+    TextFile file(std::make_unique<TrickleSource>(c.bytes));
+    expect_items(file, c);
+  }
+}
+
+TEST(ReadItem, LineFeedAfterACarriageReturnAcrossTheBufferEdge) {
+  // The CR is the last byte of the first 64 KB; its LF comes with the next
+  // fill and must still be taken with it, or the blank line below vanishes.
+  TextFile file = TextFile::from_bytes(std::string(65535, ' ') + "\r\n\r\nb\r\n");
+  EXPECT_EQ(file.read_item(), "");
+  EXPECT_EQ(file.read_item(), "");
+  EXPECT_EQ(file.read_item(), "b");
+  EXPECT_TRUE(file.at_end());
+}
+
+TEST(ReadItem, LongItemsAreCutButReadToTheirEnd) {
+  const std::string long_text(100000, 'x');
+  TextFile file = TextFile::from_bytes(long_text + ",tail\r\n\"" + long_text + "\"\r\nlast");
+  EXPECT_EQ(file.read_item(), std::string(TextFile::longest_item, 'x'));
+  EXPECT_EQ(file.read_item(), "tail");
+  EXPECT_EQ(file.read_item(), std::string(TextFile::longest_item, 'x'));
+  EXPECT_EQ(file.read_item(), "last");
+}
+
+TEST(ReadItem, HugeItemOfLineFeedsReadsInLinearTime) {
+  std::string bytes;
+  for (int line = 0; line < 1000000; ++line) bytes += "1234567\n";
+  const auto start = std::chrono::steady_clock::now();
+  TextFile file = TextFile::from_bytes(bytes);
+  EXPECT_EQ(file.read_item().size(), TextFile::longest_item);
+  EXPECT_TRUE(file.at_end());
+  // 8 MB: a few milliseconds when linear, minutes when not.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(ReadItem, ClosedFileIsBadFileNumber) {
+  TextFile file = TextFile::from_bytes("a\r\nb\r\n");
+  EXPECT_EQ(file.read_item(), "a");
+  file.close();
+  EXPECT_EQ(error_of([&] { file.read_item(); }), ErrorCode::BadFileNameOrNumber);
+}
+
+TEST(FirstItemOfLine, TakesTheItemAndSeesTextAfterIt) {
+  struct Case { std::string_view line; std::string item; bool extra_text; };
+  for (const Case& c : {Case{"abc", "abc", false}, {"a,b", "a", true}, {",", "", true}, {"", "", false},
+                        {"  x  ", "x", false}, {"\"a,b\"", "a,b", false}, {"\t", "", false},
+                        {"a,", "a", true}, {"\"a\" x", "a", true}, {"\"a\"  ", "a", false},
+                        {"\"a\",", "a", true}, {"C:\\PAT\\ANT.DAT", "C:\\PAT\\ANT.DAT", false},
+                        {"my file.dat", "my file.dat", false}, {"a\rb", "a", true}}) {
+    const PromptReply reply = first_item_of_line(c.line);
+    EXPECT_EQ(reply.item, c.item) << '"' << c.line << '"';
+    EXPECT_EQ(reply.extra_text, c.extra_text) << '"' << c.line << '"';
+  }
+}
+
+// A directory under /tmp, removed with everything in it.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kalmur_text_file_XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string file(const std::string& name, const std::string& bytes) const {
+    const std::string full = path_ + "/" + name;
+    std::ofstream(full, std::ios::binary) << bytes;
+    return full;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST(OpenForInput, ReadsAFileThroughTheBuffer) {
+  TempDir dir;
+  std::string bytes;
+  for (int line = 1; line <= 20000; ++line) bytes += "  " + std::to_string(line) + "  \r\n";
+  TextFile file = TextFile::open_for_input(dir.file("pattern.dat", bytes));
+  for (int line = 1; line <= 20000; ++line) ASSERT_EQ(file.read_item(), std::to_string(line));
+  EXPECT_TRUE(file.at_end());
+  file.close();
+}
+
+TEST(OpenForInput, MapsFailuresToFileErrors) {
+  TempDir dir;
+  const std::string existing = dir.file("exists.dat", "x\r\n");
+  ASSERT_EQ(::mkfifo((dir.path() + "/pipe").c_str(), 0600), 0);
+  struct Case { std::string name; ErrorCode expected; };
+  for (const Case& c : {Case{dir.path() + "/missing.dat", ErrorCode::FileNotFound},
+                        {"kalmur_no_such_pattern_file.dat", ErrorCode::FileNotFound},
+                        {dir.path() + "/no_dir/missing.dat", ErrorCode::PathNotFound},
+                        {dir.path() + "/no_dir/", ErrorCode::PathNotFound},
+                        {existing + "/inside.dat", ErrorCode::PathNotFound},
+                        {dir.path(), ErrorCode::PathFileAccessError},
+                        {dir.path() + "/pipe", ErrorCode::PathFileAccessError},
+                        {"/dev/null", ErrorCode::PathFileAccessError},
+                        {std::string(5000, 'n'), ErrorCode::BadFileName},
+                        {dir.path() + "/" + std::string(300, 'n'), ErrorCode::BadFileName},
+                        {"", ErrorCode::BadFileName},
+                        {existing + "\0x"s, ErrorCode::BadFileName}}) {
+    EXPECT_EQ(error_of([&] { TextFile::open_for_input(c.name); }), c.expected) << c.name.substr(0, 80);
+  }
+}
+
+TEST(OpenForInput, UnreadableFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  TempDir dir;
+  const std::string name = dir.file("locked.dat", "x\r\n");
+  ASSERT_EQ(::chmod(name.c_str(), 0), 0);
+  EXPECT_EQ(error_of([&] { TextFile::open_for_input(name); }), ErrorCode::PermissionDenied);
+}
+
+}  // namespace
+}  // namespace kalmur

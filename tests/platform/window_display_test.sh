@@ -1,0 +1,203 @@
+#!/usr/bin/env bash
+# The window display under a virtual X server, driven by synthetic key
+# presses: a file name typed into the window, the finished picture in the
+# window compared with the saved screen at every scaled pixel, the two keys
+# that end a run; then the break by Ctrl-C and by closing the window.
+# Usage: window_display_test.sh BUILD_DIR
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 0
+}
+for tool in Xvfb xdotool import convert python3; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
+done
+[ -x "$build/kalmur" ] && [ -x "$build/kalmur1" ] || skip "no kalmur program in $build"
+ldd "$build/kalmur" | grep -q libSDL2 || skip "this build has no window display (built without SDL2)"
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Polls a condition (a command) every tenth of a second for up to $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while ! "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -le 0 ] && return 1
+    sleep 0.1
+  done
+}
+
+# A dipole-like pattern: rows of 37 azimuths, one row per vertical angle,
+# lines ending in CR LF. $1 is the step between vertical angles in degrees.
+write_pattern() {
+  awk -v step="$1" 'BEGIN {
+    printf "Pattern for the window test\r\n"
+    printf "ANGLE      AZIMUTH      LEVEL A    LEVEL B       LEVEL C\r\n"
+    for (vertical = 0; vertical <= 180; vertical += step) {
+      for (azimuth = 0; azimuth <= 360; azimuth += 10) {
+        s = sin(vertical * 3.14159265 / 180) * (0.8 + 0.2 * cos(azimuth * 3.14159265 / 90))
+        level = s < 0.0316 ? -30 : 20 * log(s) / log(10)
+        printf "%10d    %5d        %11.2f   %8.2f      %8.2f\r\n", vertical, azimuth, level, level, level
+      }
+    }
+  }'
+}
+
+start_x_server() {
+  exec 3>"$work/display_number"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  wait_for 10 test -s "$work/display_number" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(cat "$work/display_number")"
+  unset WAYLAND_DISPLAY
+}
+
+# Starts a program ($1) in the window with the screen saved to $work/screen.png;
+# sets window to its window's id.
+start_program() {
+  local program=$1
+  rm -f "$work/screen.png"
+  (cd "$work" && exec env KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
+    </dev/null >"$work/$program.out" 2>&1) &
+  program_pid=$!
+  window=$(timeout 20 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
+  if [ -z "$window" ]; then
+    fail "$program: no window named $program appeared"
+    return 1
+  fi
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+type_line() {
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+# Waits for the program to end and sets status to its exit status (999
+# when it had not ended after 20 seconds and was stopped).
+wait_for_program() {
+  local tries=200
+  while kill -0 "$program_pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    kill "$program_pid"
+    wait "$program_pid" 2>/dev/null
+    status=999
+  else
+    wait "$program_pid"
+    status=$?
+  fi
+  program_pid=""
+}
+
+# The screen saved when the run waits for a key, readable as a whole.
+screen_saved() { test -s "$work/screen.png" && identify "$work/screen.png" >/dev/null 2>&1; }
+
+# True when the window shows the saved screen, each pixel a 2 x 2 square of
+# its palette colour; leaves the last screenshot in $work/window.png.
+window_matches_screen() {
+  import -window "$window" "$work/window.png" 2>/dev/null || return 1
+  convert "$work/window.png" -depth 8 "rgb:$work/window.rgb" || return 1
+  convert "$work/screen.png" -sample 200% -depth 8 "rgb:$work/expected.rgb" || return 1
+  cmp -s "$work/window.rgb" "$work/expected.rgb"
+}
+
+describe_mismatch() {
+  local size first
+  size=$(identify -format '%wx%h' "$work/window.png" 2>/dev/null)
+  [ "$size" != "1280x960" ] && echo "  the window is $size, not 1280x960"
+  first=$(cmp "$work/window.rgb" "$work/expected.rgb" 2>/dev/null | sed -n 's/.*byte \([0-9]*\).*/\1/p')
+  if [ -n "$first" ]; then
+    local pixel=$(((first - 1) / 3))
+    echo "  first difference at window pixel ($((pixel % 1280)), $((pixel / 1280)))"
+  fi
+  mkdir -p "$build/window_display_test"
+  cp "$work/window.png" "$build/window_display_test/window.png"
+  convert "$work/screen.png" -sample 200% "$build/window_display_test/expected.png"
+  echo "  the window and the expected picture are in $build/window_display_test/"
+}
+
+test_finished_picture_and_end_keys() {
+  start_program kalmur || return
+  type_line small.pat
+  if ! wait_for 120 screen_saved; then
+    fail "kalmur: the picture was not finished (no screen saved): $(cat "$work/kalmur.out")"
+    return
+  fi
+  if ! wait_for 10 window_matches_screen; then
+    fail "kalmur: the window does not show the saved screen"
+    describe_mismatch
+  fi
+  # The stop report saves the screen again when it waits for its key.
+  rm -f "$work/screen.png"
+  xdotool key space
+  wait_for 20 screen_saved || fail "kalmur: no stop report after the end step's key"
+  wait_for 10 window_matches_screen || fail "kalmur: the window does not show the stop report"
+  xdotool key space
+  wait_for_program
+  [ "$status" = 0 ] || fail "kalmur: exit status $status after the two end keys, not 0"
+}
+
+test_control_c_is_a_break() {
+  start_program kalmur || return
+  type_line large.pat
+  sleep 0.3
+  xdotool key ctrl+c
+  if ! wait_for 60 screen_saved; then
+    fail "kalmur: no break report after Ctrl-C"
+    return
+  fi
+  xdotool key space
+  wait_for_program
+  [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
+}
+
+# Closing the window ends the run with the break report without a key, and
+# the screen is still saved.
+test_closing_the_window() {
+  local program=$1 when=$2 expected=$3
+  start_program "$program" || return
+  [ "$when" = drawing ] && type_line large.pat && sleep 0.3
+  python3 "$tools/x11_close_window.py" "$window"
+  wait_for_program
+  [ "$status" = "$expected" ] || fail "$program: exit status $status after closing the window while $when, not $expected"
+  screen_saved || fail "$program: no screen saved after closing the window while $when"
+}
+
+start_x_server
+write_pattern 10 >"$work/small.pat"
+write_pattern 1 >"$work/large.pat"
+
+test_finished_picture_and_end_keys
+test_control_c_is_a_break
+test_closing_the_window kalmur drawing 130
+test_closing_the_window kalmur1 prompting 130
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "window display: all checks passed"

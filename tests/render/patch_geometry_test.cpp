@@ -1,0 +1,130 @@
+// Where a patch goes: selection, corners, box, scratch offset, fill seed,
+// level colour and the coordinates of every painting step.
+#include "render/patch_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/screen.h"
+#include "tests/render/surface_fixture.h"
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using testing::corners_at;
+using testing::error_of;
+
+const Int16Arith tested_ints(Overflow::Test);
+
+// Corners A (300, 100), B (290, 104), C (302, 110), D (292, 114).
+const PatchPositions worked_patch = corners_at({{{300, 100}, {290, 104}, {302, 110}, {292, 114}}});
+
+TEST(PatchLayout, WorkedPatchInKalmur) {
+  const PatchLayout layout = lay_out_patch(worked_patch, 20, tested_ints);
+  EXPECT_EQ(layout.box, (PatchBox{290, 302, 100, 114}));
+  EXPECT_EQ(layout.scratch_offset, (Pixel{-288, 364}));
+  EXPECT_EQ(layout.scratch_outline, (std::array<Pixel, 5>{{{12, 464}, {2, 468}, {4, 478}, {14, 474}, {12, 464}}}));
+  EXPECT_EQ(layout.scratch_box_top_left, (Pixel{0, 462}));
+  EXPECT_EQ(layout.scratch_box_bottom_right, (Pixel{16, 479}));
+  EXPECT_EQ(fill_seed(worked_patch), (Pixel{296, 107}));
+  EXPECT_EQ(layout.interior_seed, (Pixel{8, 471}));
+  EXPECT_EQ(layout.exterior_seed, (Pixel{13, 463}));
+  EXPECT_EQ(layout.image_top_left, (Pixel{0, 464}));
+  EXPECT_EQ(layout.image_bottom_right, (Pixel{14, 479}));
+  EXPECT_EQ(Screen::image_size(15, 16), 132);
+  EXPECT_EQ(layout.put_at, (Pixel{290, 120}));
+  EXPECT_EQ(layout.picture_outline,
+            (std::array<Pixel, 5>{{{302, 120}, {292, 124}, {294, 134}, {304, 130}, {302, 120}}}));
+}
+
+TEST(PatchLayout, Kalmur1MovesOnlyThePictureSteps) {
+  const PatchLayout kalmur = lay_out_patch(worked_patch, 20, tested_ints);
+  const PatchLayout kalmur1 = lay_out_patch(worked_patch, 30, tested_ints);
+  EXPECT_EQ(kalmur1.scratch_outline, kalmur.scratch_outline);
+  EXPECT_EQ(kalmur1.interior_seed, kalmur.interior_seed);
+  EXPECT_EQ(kalmur1.image_top_left, kalmur.image_top_left);
+  EXPECT_EQ(kalmur1.put_at, (Pixel{290, 130}));
+  EXPECT_EQ(kalmur1.picture_outline,
+            (std::array<Pixel, 5>{{{302, 130}, {292, 134}, {294, 144}, {304, 140}, {302, 130}}}));
+}
+
+TEST(PatchLayout, OnePixelPatch) {
+  const PatchLayout layout = lay_out_patch(corners_at({{{300, 100}, {300, 100}, {300, 100}, {300, 100}}}), 20,
+                                           tested_ints);
+  EXPECT_EQ(layout.scratch_outline[0], (Pixel{2, 478}));
+  EXPECT_EQ(layout.interior_seed, (Pixel{2, 478}));  // on the outline: nothing is filled
+  EXPECT_EQ(layout.scratch_box_top_left, (Pixel{0, 476}));
+  EXPECT_EQ(layout.scratch_box_bottom_right, (Pixel{4, 479}));
+  EXPECT_EQ(layout.exterior_seed, (Pixel{1, 477}));
+  EXPECT_EQ(layout.image_bottom_right, (Pixel{2, 479}));
+}
+
+TEST(FillSeed, RoundsEachRowPairFirstAndTheColumnsOnce) {
+  struct Case { std::array<Pixel, 4> corners; Pixel seed; };
+  const Case cases[] = {
+      {{{{0, 0}, {0, 1}, {0, 2}, {0, 3}}}, {0, 1}},  // the plain average 1.5 would give 2
+      {{{{0, 1}, {0, 2}, {0, 3}, {0, 4}}}, {0, 3}},  // pairs 2 and 4; the plain average 2.5 gives 2
+      {{{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, {2, 0}},
+      {{{{1, 0}, {2, 0}, {3, 0}, {4, 0}}}, {2, 0}},  // 2.5, halves to even
+      {{{{-3, -3}, {-2, -2}, {-1, -1}, {0, 0}}}, {-2, -1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fill_seed(corners_at(c.corners)), c.seed) << ::testing::PrintToString(c.corners);
+  }
+}
+
+TEST(LargestAndSmallestOfFour, CompareRealsAndRoundTheChoice) {
+  struct Case { float a, b; std::int16_t c, d; std::int16_t largest, smallest; };
+  const Case cases[] = {
+      {300, 290, 302, 292, 302, 290},
+      {5, 5, 5, 5, 5, 5},
+      {300.6f, 290, 301, 292, 301, 290},   // 300.6 is less than 301
+      {301.4f, 290, 301, 292, 301, 290},   // 301.4 is chosen, then rounded
+      {300.5f, 299.5f, 300, 300, 300, 300},  // halves to even both ways
+      {-7, -700, -3, -690, -3, -700},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(largest_of_four(c.a, c.b, c.c, c.d), c.largest) << c.a << " " << c.b << " " << c.c << " " << c.d;
+    EXPECT_EQ(smallest_of_four(c.a, c.b, c.c, c.d), c.smallest) << c.a << " " << c.b << " " << c.c << " " << c.d;
+  }
+}
+
+TEST(LevelColour, TenPowersOfTheRadiusRatio) {
+  struct Case { std::int16_t radius; std::int16_t colour; };
+  for (Case c : {Case{0, 6}, {3070, 6}, {3071, 7}, {4000, 8}, {5460, 15}, {5461, 16}}) {
+    EXPECT_EQ(level_colour(c.radius, 5461), c.colour) << c.radius;
+  }
+  EXPECT_EQ(level_colour(32767, 32767), 16);
+}
+
+TEST(LevelColour, NoneWhenEveryRadiusIsZero) {
+  EXPECT_EQ(error_of([] { level_colour(0, 0); }), ErrorCode::Overflow);
+}
+
+TEST(PatchSelection, FirstRowAndFirstPointsOfRowsCloseNoPatch) {
+  struct Case { std::int16_t point; bool closes; };
+  const Case cases[] = {{0, false},  {1, false},   {2, false},  {37, false}, {38, false},
+                        {39, true},  {74, true},   {75, false}, {76, true},  {112, false},
+                        {14985, true}, {14986, false}, {15000, true}};
+  for (Case c : cases) EXPECT_EQ(closes_patch(c.point, 37, tested_ints), c.closes) << c.point;
+}
+
+TEST(PatchSelection, CornersAreThePointTheRowBeforeAndTheRowBack) {
+  const PatchCorners corners = corners_of(76, 37, tested_ints);
+  EXPECT_EQ(corners.a, 76);
+  EXPECT_EQ(corners.b, 75);
+  EXPECT_EQ(corners.c, 39);
+  EXPECT_EQ(corners.d, 38);
+}
+
+TEST(CornerPosition, KeepsTheProjectedColumnBesideTheRoundedOne) {
+  const Settings settings = make_fixed_settings();
+  const CornerPosition corner = corner_position(settings, tested_ints, 1852, 1852);
+  EXPECT_EQ(corner.column, 324);
+  EXPECT_EQ(corner.row, 119);
+  EXPECT_EQ(corner.projected_column, to_single(screen_column(settings, 1852.0f)));
+  EXPECT_NE(corner.projected_column, 324.0f);
+}
+
+}  // namespace
+}  // namespace kalmur

@@ -1,0 +1,208 @@
+// Painting patches on a screen: the pixels a patch leaves in the picture,
+// the draw loop, the picture row offset of both programs, the failures a
+// patch can meet and the background clearing.
+#include "render/patch_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/palette.h"
+#include "tests/platform/screen_picture.h"
+#include "tests/render/surface_fixture.h"
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using testing::corners_at;
+using testing::error_of;
+using testing::place_point;
+using testing::TestRun;
+
+const PatchPositions worked_patch = corners_at({{{300, 100}, {290, 104}, {302, 110}, {292, 114}}});
+
+int differing_pixels(const Screen& actual, const Screen& expected) {
+  int count = 0;
+  for (std::size_t k = 0; k < actual.pixels().size(); ++k) count += actual.pixels()[k] != expected.pixels()[k];
+  return count;
+}
+
+// The picture a convex patch must leave: its outline in colour 1 through
+// the picture positions, and inside it the level colour.
+void draw_directly(Screen& screen, const std::array<Pixel, 5>& outline, Pixel inside, int level_colour) {
+  screen.line(outline[0].column, outline[0].row, outline[1].column, outline[1].row, outline_attribute);
+  for (std::size_t k = 2; k < outline.size(); ++k) screen.line_to(outline[k].column, outline[k].row, outline_attribute);
+  screen.flood_fill(inside.column, inside.row, level_colour, outline_attribute);
+}
+
+TEST(PaintPatch, WorkedPatchLandsOnItsPicturePositionAndNowhereElse) {
+  struct Case { std::int16_t radius; int interior; };
+  for (Case c : {Case{5461, 15}, {4000, 8}, {0, 6}}) {
+    TestRun run;
+    run.state.largest_radius = 5461;
+    paint_patch(run.state, worked_patch, c.radius);
+
+    Screen expected;
+    draw_directly(expected, {{{302, 120}, {292, 124}, {294, 134}, {304, 130}, {302, 120}}}, {298, 127}, c.interior);
+    EXPECT_EQ(differing_pixels(run.screen, expected), 0)
+        << ::testing::PrintToString(testing::region(run.screen, 290, 118, 17, 19));
+    // A few pixels by hand: the corners, the seed, the box outside the patch.
+    for (Pixel corner : {Pixel{302, 120}, Pixel{292, 124}, Pixel{294, 134}, Pixel{304, 130}}) {
+      EXPECT_EQ(run.screen.read_pixel(corner.column, corner.row), outline_attribute);
+    }
+    EXPECT_EQ(run.screen.read_pixel(298, 127), c.interior);
+    EXPECT_EQ(run.screen.read_pixel(292, 120), 0);
+    EXPECT_EQ(run.screen.read_pixel(304, 134), 0);
+  }
+}
+
+TEST(PaintPatch, OnePixelPatchLeavesOneOutlinePixel) {
+  TestRun run;
+  run.state.largest_radius = 5461;
+  paint_patch(run.state, corners_at({{{300, 100}, {300, 100}, {300, 100}, {300, 100}}}), 5461);
+  EXPECT_EQ(run.screen.read_pixel(302, 120), outline_attribute);
+  EXPECT_EQ(testing::set_pixels_outside(run.screen, 302, 120, 1, 1), 0);
+}
+
+TEST(PaintPatch, CoversWhatLiesBeneathWithTheLevelColour) {
+  TestRun run;
+  run.state.largest_radius = 5461;
+  run.screen.filled_box(280, 110, 320, 140, 2);
+  paint_patch(run.state, worked_patch, 0);
+  EXPECT_EQ(run.screen.read_pixel(298, 127), 6);  // 6 OR 2
+  EXPECT_EQ(run.screen.read_pixel(302, 120), outline_attribute);
+  EXPECT_EQ(run.screen.read_pixel(291, 120), 2);  // inside the put rectangle, outside the patch
+  EXPECT_EQ(run.screen.read_pixel(281, 111), 2);
+}
+
+// Random quadrilaterals, dented and self-crossing ones among them: neither
+// fill leaks, nothing outside the put rectangle changes, and the scratch
+// corner is blank again afterwards.
+TEST(PaintPatch, EveryPatchStaysInItsPutRectangle) {
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<int> column(250, 330), row(80, 160);
+  for (int trial = 0; trial < 150; ++trial) {
+    TestRun run;
+    run.state.largest_radius = 100;
+    std::array<Pixel, 4> pixels{};
+    for (Pixel& pixel : pixels) pixel = {static_cast<std::int16_t>(column(random)), static_cast<std::int16_t>(row(random))};
+    const PatchPositions corners = corners_at(pixels);
+    const PatchBox box = patch_box(corners);
+    paint_patch(run.state, corners, 100);
+    EXPECT_EQ(testing::set_pixels_outside(run.screen, box.smallest_column, box.smallest_row + 20,
+                                          box.largest_column - box.smallest_column + 3,
+                                          box.largest_row - box.smallest_row + 2),
+              0)
+        << ::testing::PrintToString(pixels);
+  }
+}
+
+// Points 1, 2, 38 and 39 projected onto the worked patch's corners D, C, B, A.
+void place_worked_patch(RunState& state, std::int16_t closing_radius) {
+  place_point(state, 39, 300, 100, closing_radius);
+  place_point(state, 38, 290, 104, 0);
+  place_point(state, 2, 302, 110, 0);
+  place_point(state, 1, 292, 114, 0);
+}
+
+// Draw-order positions 1 to 4.
+void set_draw_order(RunState& state, const std::array<std::int16_t, 4>& points, std::int16_t sorted_count) {
+  for (std::size_t k = 0; k < points.size(); ++k) state.points.draw_order[static_cast<std::int64_t>(k) + 1] = points[k];
+  state.sorted_count = sorted_count;
+}
+
+TEST(PaintSurface, OnlyPositionsFromFourOnPaint) {
+  struct Case { std::array<std::int16_t, 4> draw_order; std::int16_t sorted_count; bool painted; };
+  const Case cases[] = {
+      {{1, 2, 38, 39}, 4, true},
+      {{1, 2, 39, 38}, 4, false},   // 39 at position 3, 38 starts a row
+      {{39, 39, 39, 1}, 4, false},  // 1 lies in the first row
+      {{1, 2, 38, 39}, 3, false},   // the loop ends before position 4
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    place_worked_patch(run.state, 5461);
+    run.state.largest_radius = 5461;
+    set_draw_order(run.state, c.draw_order, c.sorted_count);
+    paint_surface(run.state);
+    EXPECT_EQ(run.screen.read_pixel(302, 120) == outline_attribute, c.painted) << ::testing::PrintToString(c.draw_order) << " " << c.sorted_count;
+  }
+}
+
+TEST(PaintPatch, Kalmur1DrawsTheSamePatchTenRowsLower) {
+  TestRun kalmur(kalmur_profile());
+  TestRun kalmur1(kalmur1_profile());
+  for (TestRun* run : {&kalmur, &kalmur1}) {
+    run->state.largest_radius = 5461;
+    paint_patch(run->state, worked_patch, 4000);
+  }
+  int differing = 0;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) {
+      int above = y >= 10 ? kalmur.screen.read_pixel(x, y - 10) : 0;
+      differing += kalmur1.screen.read_pixel(x, y) != above;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(kalmur1.screen.read_pixel(302, 130), outline_attribute);
+}
+
+// A flat patch whose lowest row is `lowest_row`: its put rectangle ends at
+// row lowest_row + 21 in kalmur and lowest_row + 31 in kalmur1.
+TEST(PaintPatch, PutBelowTheScreenIsIllegal) {
+  struct Case { const Profile& profile; std::int16_t lowest_row; bool fails; };
+  const Case cases[] = {
+      {kalmur_profile(), 449, false},  {kalmur_profile(), 458, false}, {kalmur_profile(), 459, true},
+      {kalmur1_profile(), 448, false}, {kalmur1_profile(), 449, true}, {kalmur1_profile(), 458, true},
+  };
+  for (const Case& c : cases) {
+    TestRun run(c.profile);
+    run.state.largest_radius = 5461;
+    const std::int16_t top = c.lowest_row - 6;
+    const auto corners = corners_at({{{310, top}, {300, top}, {310, c.lowest_row}, {300, c.lowest_row}}});
+    auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
+    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.profile.module_name << " " << c.lowest_row;
+    EXPECT_TRUE(!error || error == ErrorCode::IllegalFunctionCall);
+  }
+}
+
+// The image of a W x H patch takes 4 + (H + 2) x 4 x ceil((W + 3) / 8)
+// bytes; the patch buffer holds 20164.
+TEST(PaintPatch, ImageLargerThanThePatchBufferIsIllegal) {
+  struct Case { std::int16_t height; bool fails; };
+  for (Case c : {Case{191, false}, {192, true}}) {
+    TestRun run;
+    run.state.largest_radius = 5461;
+    const std::int16_t bottom = 60 + c.height;
+    const auto corners = corners_at({{{500, 60}, {300, 60}, {500, bottom}, {300, bottom}}});
+    auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
+    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.height;
+    EXPECT_TRUE(!error || error == ErrorCode::IllegalFunctionCall);
+  }
+}
+
+TEST(PaintSurface, ZeroLargestRadiusOverflowsAtTheFirstPatch) {
+  TestRun run;
+  place_worked_patch(run.state, 0);
+  run.state.largest_radius = 0;
+  set_draw_order(run.state, {1, 2, 38, 39}, 4);
+  EXPECT_EQ(error_of([&] { paint_surface(run.state); }), ErrorCode::Overflow);
+}
+
+TEST(PaintSurface, ClearsTheBackgroundUpToTheOutlineColour) {
+  TestRun run;
+  run.state.background_colour = 9;
+  run.state.sorted_count = 2;
+  run.screen.box(100, 100, 120, 120, outline_attribute);
+  run.screen.filled_box(101, 101, 119, 119, 6);
+  run.screen.filled_box(400, 300, 410, 310, 7);
+  paint_surface(run.state);
+  EXPECT_EQ(run.state.background_colour, 0);
+  EXPECT_EQ(run.screen.read_pixel(405, 305), 0);
+  EXPECT_EQ(run.screen.read_pixel(110, 110), 6);
+  EXPECT_EQ(run.screen.read_pixel(100, 100), outline_attribute);
+}
+
+}  // namespace
+}  // namespace kalmur

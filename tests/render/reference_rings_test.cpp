@@ -1,0 +1,57 @@
+// The reference rings: how many rings, points, spokes and samples the
+// single-precision loops make, and that only the background is dotted.
+#include "render/reference_rings.h"
+
+#include <gtest/gtest.h>
+
+#include "render/palette.h"
+#include "tests/support/test_run.h"
+
+namespace kalmur {
+namespace {
+
+using testing::TestRun;
+
+TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
+  TestRun run;
+  const RingTally tally = draw_and_tally_reference_rings(run.state);
+  EXPECT_EQ(tally.rings, 120);
+  EXPECT_EQ(tally.ring_points, 120 * 1440);
+  EXPECT_EQ(tally.spokes, 120 * 24);
+  EXPECT_EQ(tally.spoke_samples, 120 * 24 * 100);
+  EXPECT_EQ(tally.last_ring_parameter, 2.97500229f);
+  EXPECT_EQ(tally.last_spoke_fraction, 0.989999354f);
+  EXPECT_EQ(run.display.frames(), 120);
+}
+
+TEST(ReferenceRings, DotOnlyPixelsShowingTheBackground) {
+  TestRun run;
+  run.screen.filled_box(0, 0, Screen::width - 1, Screen::height - 1, 2);
+  run.screen.set_pixel(270, 160, 0);  // the centre: ring 0 and the start of every spoke
+  run.screen.set_pixel(270, 167, 0);  // the lowest point of ring 10
+  run.screen.set_pixel(10, 10, 0);    // far from every ring and spoke
+  draw_reference_rings(run.state);
+  int changed = 0;
+  for (std::uint8_t pixel : run.screen.pixels()) changed += pixel != 2;
+  EXPECT_EQ(run.screen.read_pixel(270, 160), outline_attribute);
+  EXPECT_EQ(run.screen.read_pixel(270, 167), outline_attribute);
+  EXPECT_EQ(run.screen.read_pixel(10, 10), 0);
+  EXPECT_EQ(changed, 3);
+}
+
+TEST(ReferenceRings, RingsAroundThePictureCentreInTheOutlineColour) {
+  TestRun run;
+  draw_reference_rings(run.state);
+  int dots = 0;
+  for (std::uint8_t pixel : run.screen.pixels()) {
+    EXPECT_TRUE(pixel == 0 || pixel == outline_attribute);
+    dots += pixel == outline_attribute;
+  }
+  EXPECT_GT(dots, 10000);
+  EXPECT_EQ(run.screen.read_pixel(270, 160), outline_attribute);
+  // The lowest point of ring 10 (R = 0.25^3) lies 456.8 R rows below the centre.
+  EXPECT_EQ(run.screen.read_pixel(270, 167), outline_attribute);
+}
+
+}  // namespace
+}  // namespace kalmur
