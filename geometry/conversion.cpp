@@ -2,11 +2,36 @@
 // coordinates before the view tilt, and the tilt into the viewing direction.
 #include "geometry/conversion.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace kalmur {
 
 namespace {
+
+struct CosineSine {
+  long double cosine, sine;
+};
+
+// cosl and sinl of a stored single-precision angle. The samples of a row
+// share their vertical angle, the rows repeat the same azimuths and the
+// tilt never changes, so the same few angles come back again and again:
+// each pair is kept in a small table by the angle's bit pattern, and the
+// values are exactly those the two functions give.
+CosineSine cosine_sine(float angle_rad) {
+  struct Slot {
+    std::uint32_t bits;
+    bool filled;
+    CosineSine value;
+  };
+  static std::array<Slot, 256> slots{};
+  const auto bits = std::bit_cast<std::uint32_t>(angle_rad);
+  Slot& slot = slots[(bits * 2654435761u) >> 24];
+  if (!slot.filled || slot.bits != bits) slot = {bits, true, {cosl(angle_rad), sinl(angle_rad)}};
+  return slot.value;
+}
 
 // A vertical angle of 0 points straight up; a negative one lands on the far
 // side of the centre from its positive twin.
@@ -25,13 +50,14 @@ float amplitude_of(const Settings& settings, float level_db) {
 void store_untilted(RunState& state, std::int16_t n, std::int16_t radius, float turned_azimuth_rad,
                     float elevation_rad) {
   long double r = radius;
-  long double cos_elevation = cosl(elevation_rad);
+  const CosineSine elevation = cosine_sine(elevation_rad);
+  const CosineSine turned_azimuth = cosine_sine(turned_azimuth_rad);
   state.step();
-  state.points.x[n] = round_to_int16(r * cosl(turned_azimuth_rad) * cos_elevation);
+  state.points.x[n] = round_to_int16(r * turned_azimuth.cosine * elevation.cosine);
   state.step();
-  state.points.y[n] = round_to_int16(r * sinl(turned_azimuth_rad) * cos_elevation);
+  state.points.y[n] = round_to_int16(r * turned_azimuth.sine * elevation.cosine);
   state.step();
-  state.points.z[n] = round_to_int16(r * sinl(elevation_rad));
+  state.points.z[n] = round_to_int16(r * elevation.sine);
 }
 
 // The draw-order slot points at the sentinel until the sort fills it.
@@ -49,8 +75,8 @@ void store_radius(RunState& state, std::int16_t n, std::int16_t radius) {
 
 // Turns x and z about y by the tilt angle; the new z needs the old x.
 void tilt_into_view(RunState& state, std::int16_t n) {
-  long double cos_tilt = cosl(state.settings.tilt_angle);
-  long double sin_tilt = sinl(state.settings.tilt_angle);
+  const CosineSine tilt = cosine_sine(state.settings.tilt_angle);
+  const long double cos_tilt = tilt.cosine, sin_tilt = tilt.sine;
   state.step();
   std::int16_t x0 = state.points.x[n];
   state.step();

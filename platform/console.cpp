@@ -124,15 +124,20 @@ void Console::scroll_up() {
 }
 
 // Hands the display the whole line that `row` belongs to, without its
-// trailing blanks.
-void Console::tell_row(int row) {
+// trailing blanks, or with those before the cursor (the blank after a
+// prompt's question mark, where the reply goes).
+void Console::tell_row(int row, TrailingBlanks blanks) {
   int first = row;
   while (first > 1 && wrapped_[first - 1]) --first;
   int last = row;
   while (last < rows && wrapped_[last]) ++last;
   told_.clear();
   for (int r = first; r <= last; ++r) told_.append(text_[r - 1].data(), columns);
-  told_.erase(told_.find_last_not_of(' ') + 1);
+  std::size_t length = told_.find_last_not_of(' ') + 1;
+  if (blanks == TrailingBlanks::KeptToCursor && row_ >= first && row_ <= last) {
+    length = std::max(length, static_cast<std::size_t>((row_ - first) * columns + column_ - 1));
+  }
+  told_.resize(length);
   display_.text_row_changed(first + line_base_, told_);
 }
 
@@ -149,6 +154,7 @@ void Console::print_integer(std::int16_t value) {
 std::string Console::prompted_input(std::string_view prompt) {
   for (;;) {
     print(std::string(prompt) + "? ");
+    tell_row(row_, TrailingBlanks::KeptToCursor);
     std::string line = read_reply();
     line_break();
     PromptReply reply = first_item_of_line(line);

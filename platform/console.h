@@ -75,7 +75,8 @@ class Console {
   void line_break();
   void next_row();
   void scroll_up();
-  void tell_row(int row);
+  enum class TrailingBlanks { Dropped, KeptToCursor };
+  void tell_row(int row, TrailingBlanks blanks = TrailingBlanks::Dropped);
   void print_lines(std::string_view text);
   std::string read_reply();
   std::function<void(std::string_view)> echo_at_cursor();

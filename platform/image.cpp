@@ -3,7 +3,9 @@
 // width and height, then for each row four bit planes, one per bit of the
 // attribute, eight pixels a byte with the leftmost in the top bit.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/screen.h"
@@ -33,26 +35,56 @@ std::size_t row_offset(int w, int r) {
   return header_bytes + static_cast<std::size_t>(r) * planes * static_cast<std::size_t>(bytes_per_plane(w));
 }
 
-// One screen row of w pixels into its four planes.
+// Eight pixels at a time, as one 64-bit word with the leftmost pixel in the
+// lowest byte. Multiplying by spread_bits gathers bit 0 of each byte into
+// the top byte, the lowest byte's bit into bit 7: one plane byte in a
+// single step, since the partial products never overlap.
+constexpr std::uint64_t low_bit_of_each_byte = 0x0101010101010101;
+constexpr std::uint64_t spread_bits = 0x8040201008040201;
+// Plane byte bit 7 - j belongs to pixel j: a copy of the byte in every
+// byte of the word, masked so that byte j keeps only that bit.
+constexpr std::uint64_t bit_of_each_pixel = 0x0102040810204080;
+constexpr std::uint64_t seven_bits_of_each_byte = 0x7F7F7F7F7F7F7F7F;
+
+static_assert(std::endian::native == std::endian::little, "pixels are packed from a little-endian word");
+
+std::uint8_t plane_byte(std::uint64_t eight_pixels, int plane) {
+  return static_cast<std::uint8_t>((((eight_pixels >> plane) & low_bit_of_each_byte) * spread_bits) >> 56);
+}
+
+// Each pixel's bit of the plane byte as 0 or 1 in the pixel's byte: a set
+// bit makes its byte overflow into bit 7 when 0x7F is added.
+std::uint64_t pixel_bits(std::uint8_t plane_byte) {
+  const std::uint64_t masked = (plane_byte * low_bit_of_each_byte) & bit_of_each_pixel;
+  return ((masked + seven_bits_of_each_byte) >> 7) & low_bit_of_each_byte;
+}
+
+// Up to eight pixels as a word; the pixels past `count` are 0.
+std::uint64_t load_pixels(const std::uint8_t* pixels, int count) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, pixels, static_cast<std::size_t>(count));
+  return word;
+}
+
+// One screen row of w pixels into its four planes; the bits past the last
+// pixel are 0.
 void pack_row(const std::uint8_t* pixels, int w, std::uint8_t* planes_out) {
-  int plane_bytes = bytes_per_plane(w);
-  std::fill(planes_out, planes_out + planes * plane_bytes, std::uint8_t{0});
-  for (int i = 0; i < w; ++i) {
-    std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> (i % 8));
-    for (int k = 0; k < planes; ++k) {
-      if (pixels[i] & (1 << k)) planes_out[k * plane_bytes + i / 8] |= mask;
-    }
+  const int plane_bytes = bytes_per_plane(w);
+  for (int byte = 0; byte < plane_bytes; ++byte) {
+    const std::uint64_t eight_pixels = load_pixels(pixels + 8 * byte, std::min(8, w - 8 * byte));
+    for (int k = 0; k < planes; ++k) planes_out[k * plane_bytes + byte] = plane_byte(eight_pixels, k);
   }
 }
 
-// The four planes of one image row, ORed into w screen pixels.
+// The four planes of one image row, ORed into w screen pixels; bits past
+// the last pixel are left out.
 void or_row(const std::uint8_t* planes_in, int w, std::uint8_t* pixels) {
-  int plane_bytes = bytes_per_plane(w);
-  for (int i = 0; i < w; ++i) {
-    int shift = 7 - i % 8;
-    for (int k = 0; k < planes; ++k) {
-      pixels[i] |= static_cast<std::uint8_t>(((planes_in[k * plane_bytes + i / 8] >> shift) & 1) << k);
-    }
+  const int plane_bytes = bytes_per_plane(w);
+  for (int byte = 0; byte < plane_bytes; ++byte) {
+    const int count = std::min(8, w - 8 * byte);
+    std::uint64_t eight_pixels = load_pixels(pixels + 8 * byte, count);
+    for (int k = 0; k < planes; ++k) eight_pixels |= pixel_bits(planes_in[k * plane_bytes + byte]) << k;
+    std::memcpy(pixels + 8 * byte, &eight_pixels, static_cast<std::size_t>(count));
   }
 }
 

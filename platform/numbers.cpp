@@ -8,8 +8,9 @@
 namespace kalmur {
 
 long double round_half_even(long double value) {
-  long double nearest = std::nearbyintl(value);  // default rounding mode: halves to even
-  return nearest;
+  // The program never leaves the default rounding mode, which rounds halves
+  // to even; rintl is nearbyintl without saving the floating-point state.
+  return std::rintl(value);
 }
 
 namespace {

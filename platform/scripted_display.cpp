@@ -11,7 +11,7 @@ std::optional<std::uint8_t> ScriptedDisplay::poll_key() {
   return key;
 }
 
-std::uint8_t ScriptedDisplay::wait_key(const Screen&) { return *poll_key(); }
+std::uint8_t ScriptedDisplay::wait_key(const Screen&) { return *ScriptedDisplay::poll_key(); }
 
 std::optional<std::string> ScriptedDisplay::read_line(const Screen&,
                                                       const std::function<void(std::string_view)>& echo) {

@@ -6,6 +6,7 @@
 #include "platform/terminal_display.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <cerrno>
@@ -33,6 +34,12 @@ void write_all(int fd, std::string_view text) {
     if (written <= 0) return;  // nobody reads the text any more; the run goes on
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+bool same_file(int one, int other) {
+  struct stat first {}, second {};
+  return fstat(one, &first) == 0 && fstat(other, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 bool readable_now(int fd) {
@@ -66,6 +73,7 @@ TerminalDisplay::TerminalDisplay(int input_fd, int output_fd, int notice_fd)
       notice_fd_(notice_fd),
       input_is_terminal_(isatty(input_fd) != 0),
       terminal_echoes_reply_(input_is_terminal_ && isatty(output_fd) != 0),
+      notices_share_output_(same_file(output_fd, notice_fd)),
       mirror_([output_fd](std::string_view text) { write_all(output_fd, text); },
               isatty(output_fd) ? MirrorOutput::Terminal : MirrorOutput::Stream) {
   // A reader of the text that goes away (`kalmur | head`) must not end the run.
@@ -173,7 +181,8 @@ void TerminalDisplay::run_ended(const Screen&) {
 }
 
 void TerminalDisplay::show_notice(std::string_view line) {
-  mirror_.write_aside(line, [this](std::string_view text) { write_all(notice_fd_, text); });
+  mirror_.write_aside(line, [this](std::string_view text) { write_all(notice_fd_, text); },
+                      notices_share_output_ ? TerminalMirror::Aside::SameStream : TerminalMirror::Aside::OwnStream);
 }
 
 }  // namespace kalmur

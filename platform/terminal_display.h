@@ -46,6 +46,7 @@ class TerminalDisplay : public Display {
   int input_fd_, notice_fd_;
   bool input_is_terminal_;
   bool terminal_echoes_reply_;  // a reply typed at the terminal is on the screen already
+  bool notices_share_output_;   // 2>&1: a notice goes into the text
   bool exhausted_ = false;      // standard input has ended
   bool hiding_echo_ = false;
   TerminalMirror mirror_;

@@ -15,7 +15,7 @@ void TerminalMirror::row_changed(int row, std::string_view text) {
   last_row_blank_ = text.empty();
   if (open_row_ != 0 && row == open_row_) {
     pending_.assign(text);
-    if (Clock::now() - last_write_ >= rewrite_interval) rewrite(pending_);
+    if (pending_ != written_ && Clock::now() - last_write_ >= rewrite_interval) rewrite(pending_);
     return;
   }
   if (break_from_blank_row) ++blank_lines_;
@@ -68,7 +68,8 @@ void TerminalMirror::rewrite(std::string_view text) {
   last_write_ = Clock::now();
 }
 
-void TerminalMirror::write_aside(std::string_view line, const Sink& aside) {
+void TerminalMirror::write_aside(std::string_view line, const Sink& aside, Aside where) {
+  if (kind_ == MirrorOutput::Stream && where == Aside::SameStream) close_line();
   flush();
   bool shown = open_row_ != 0 && kind_ == MirrorOutput::Terminal;
   if (shown) output_(std::string("\r") + std::string(clear_to_end_of_line));

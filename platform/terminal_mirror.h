@@ -33,9 +33,12 @@ class TerminalMirror {
   void line_ended_elsewhere();
   // Writes a rewrite still held back, before the program waits.
   void flush();
-  // Writes a line (a notice on another stream, through `aside`) so that it
-  // does not run into the current line, which is shown again after it.
-  void write_aside(std::string_view line, const Sink& aside);
+  // Writes a line through `aside` (a notice on another stream) so that it
+  // does not run into the current line: on a terminal the current line is
+  // cleared and shown again after it; a stream that `aside` writes into
+  // too gets the current line ended first.
+  enum class Aside { OwnStream, SameStream };
+  void write_aside(std::string_view line, const Sink& aside, Aside where);
   // Ends the current line: the run is over.
   void finish();
 

@@ -61,20 +61,13 @@ class MemorySource : public ByteSource {
   std::size_t taken_ = 0;
 };
 
-// A missing file in an existing directory is "File not found"; a missing
-// directory on the way is "Path not found".
-bool directory_part_exists(const std::string& name) {
-  const std::size_t slash = name.find_last_of('/');
-  if (slash == std::string::npos) return true;  // the current directory
-  const std::string directory = slash == 0 ? "/" : name.substr(0, slash);
-  struct stat info {};
-  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-ErrorCode open_error(const std::string& name, int error) {
+ErrorCode open_error(int error) {
   switch (error) {
     case ENAMETOOLONG: return ErrorCode::BadFileName;
-    case ENOENT: return directory_part_exists(name) ? ErrorCode::FileNotFound : ErrorCode::PathNotFound;
+    // A name that leads nowhere is "File not found", whichever part of it is
+    // missing; "Path not found" is for a path through something that is no
+    // directory.
+    case ENOENT: return ErrorCode::FileNotFound;
     case ENOTDIR: return ErrorCode::PathNotFound;
     case EACCES:
     case EPERM: return ErrorCode::PermissionDenied;
@@ -90,11 +83,16 @@ class ItemText {
     if (kept_.size() < TextFile::longest_item) kept_.push_back(static_cast<char>(byte));
     if (byte != ' ' && byte != '\t') has_text_ = true;
   }
+  // A run of bytes that need no rule of their own, added at once.
+  void add_run(std::string_view run) {
+    kept_.append(run.substr(0, TextFile::longest_item - kept_.size()));
+    if (run.find_first_not_of(" \t") != std::string_view::npos) has_text_ = true;
+  }
   bool has_text() const { return has_text_; }
-  std::string kept() const { return kept_; }
-  std::string without_trailing_blanks() const {
-    const std::size_t last = kept_.find_last_not_of(' ');
-    return last == std::string::npos ? std::string() : kept_.substr(0, last + 1);
+  std::string kept() { return std::move(kept_); }
+  std::string without_trailing_blanks() {
+    kept_.erase(std::min(kept_.size(), kept_.find_last_not_of(' ') + 1));
+    return std::move(kept_);
   }
 
  private:
@@ -135,6 +133,7 @@ class ItemReader {
   End read_plain(ItemText& text) {
     bool after_dropped_line_feed = false;
     for (;;) {
+      if (take_ordinary_run(text)) after_dropped_line_feed = false;
       const int byte = file_.peek();
       if (byte < 0 || byte == ctrl_z) return End::FileEnd;
       file_.next();
@@ -143,6 +142,22 @@ class ItemReader {
       after_dropped_line_feed = byte == '\n';
       if (byte != '\n' && byte != '\r' && byte != '\0') text.add(byte);
     }
+  }
+
+  // The buffered bytes up to the next comma, line break, NUL or Ctrl-Z go
+  // into the item in one piece; false when there were none.
+  bool take_ordinary_run(ItemText& text) {
+    const char* begin = reinterpret_cast<const char*>(file_.buffer_.get()) + file_.position_;
+    const char* end = reinterpret_cast<const char*>(file_.buffer_.get()) + file_.filled_;
+    const char* stop = std::find_if(begin, end, needs_a_rule);
+    if (stop == begin) return false;
+    text.add_run(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
+    file_.position_ += static_cast<std::size_t>(stop - begin);
+    return true;
+  }
+
+  static bool needs_a_rule(char byte) {
+    return byte == ',' || byte == '\r' || byte == '\n' || byte == '\0' || byte == ctrl_z;
   }
 
   End end_line() {
@@ -175,7 +190,7 @@ TextFile TextFile::open_for_input(const std::string& name) {
   // O_NONBLOCK so that opening a FIFO with no writer returns at once; the
   // check below then refuses it. Regular files ignore the flag.
   const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) fail(open_error(name, errno));
+  if (descriptor < 0) fail(open_error(errno));
   auto source = std::make_unique<FileSource>(descriptor);
   if (!source->is_regular_file()) fail(ErrorCode::PathFileAccessError);
   return TextFile(std::move(source));

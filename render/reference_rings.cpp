@@ -16,6 +16,8 @@ namespace kalmur {
 
 namespace {
 
+// The steps and the spoke bound are single-precision constants; with them
+// the last ring parameter is 2.975002 and the last spoke fraction 0.98999935.
 constexpr float ring_parameter_step = 0.025f;
 constexpr float spoke_fraction_step = 0.01f;
 constexpr float spoke_fraction_end = 0.99f;

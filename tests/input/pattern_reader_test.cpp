@@ -14,6 +14,7 @@
 
 #include "geometry/conversion.h"
 #include "order/depth_sort.h"
+#include "platform/break_request.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
@@ -191,6 +192,18 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   EXPECT_EQ(run.state.next_point_number, 2);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
+}
+
+// kalmur looks for the break request between its steps; kalmur1 reads on.
+TEST(PatternReader, BreakRequest) {
+  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
+    TestRun run(c.profile);
+    request_break();
+    std::optional<ErrorCode> error = error_of([&] { read_text(run.state, lines({header, item("10.0", "0", "0")})); });
+    clear_break_request();
+    EXPECT_EQ(error, c.error) << c.profile.module_name;
+  }
 }
 
 std::string row_text(const Console& console, int row) {

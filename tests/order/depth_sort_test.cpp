@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/break_request.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
@@ -75,15 +76,17 @@ std::vector<std::int16_t> depths_of(Shape shape, int n, std::mt19937& random) {
 // place past the sorted part.
 TEST(DepthSort, LeavesEveryPointOnceInNonDecreasingDepth) {
   std::mt19937 random(20261212);
-  const Shape shapes[] = {Shape::Random,   Shape::Rising,      Shape::Falling, Shape::AllEqual,
-                          Shape::FewValues, Shape::DeepestLast, Shape::Extremes};
-  const char* names[] = {"random", "rising", "falling", "all equal", "few values", "deepest last", "extremes"};
-  for (int shape = 0; shape < 7; ++shape) {
+  struct Case { Shape shape; const char* name; };
+  const Case cases[] = {{Shape::Random, "random"},         {Shape::Rising, "rising"},
+                        {Shape::Falling, "falling"},       {Shape::AllEqual, "all equal"},
+                        {Shape::FewValues, "few values"},  {Shape::DeepestLast, "deepest last"},
+                        {Shape::Extremes, "extremes"}};
+  for (const Case& c : cases) {
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 37, 100, 171, 172, 173, 343, 344, 345, 1000, 1369, 4000}) {
       TestRun run;
-      load_points(run.state, depths_of(shapes[shape], n, random));
+      load_points(run.state, depths_of(c.shape, n, random));
       sort_by_depth(run.state);
-      expect_sorted_permutation(run.state, n, names[shape]);
+      expect_sorted_permutation(run.state, n, c.name);
     }
   }
 }
@@ -189,6 +192,19 @@ TEST(DepthSort, FourteenThousandNineHundredNinetyNinePoints) {
   load_points(run.state, depths_of(Shape::Random, 14999, random));
   sort_by_depth(run.state);
   expect_sorted_permutation(run.state, 14999, "14999 points");
+}
+
+// kalmur looks for the break request between its steps; kalmur1 sorts on.
+TEST(DepthSort, BreakRequest) {
+  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
+    TestRun run(c.profile);
+    load_points(run.state, {3, 2, 1, 0});
+    request_break();
+    std::optional<ErrorCode> error = error_of([&] { sort_by_depth(run.state); });
+    clear_break_request();
+    EXPECT_EQ(error, c.error) << c.profile.module_name;
+  }
 }
 
 }  // namespace

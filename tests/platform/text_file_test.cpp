@@ -192,8 +192,8 @@ TEST(OpenForInput, MapsFailuresToFileErrors) {
   struct Case { std::string name; ErrorCode expected; };
   for (const Case& c : {Case{dir.path() + "/missing.dat", ErrorCode::FileNotFound},
                         {"kalmur_no_such_pattern_file.dat", ErrorCode::FileNotFound},
-                        {dir.path() + "/no_dir/missing.dat", ErrorCode::PathNotFound},
-                        {dir.path() + "/no_dir/", ErrorCode::PathNotFound},
+                        {dir.path() + "/no_dir/missing.dat", ErrorCode::FileNotFound},
+                        {dir.path() + "/no_dir/", ErrorCode::FileNotFound},
                         {existing + "/inside.dat", ErrorCode::PathNotFound},
                         {dir.path(), ErrorCode::PathFileAccessError},
                         {dir.path() + "/pipe", ErrorCode::PathFileAccessError},

@@ -7,7 +7,9 @@
 set -uo pipefail
 
 build=$(cd "$1" && pwd)
-tools=$(cd "$(dirname "$0")/../../tools" && pwd)
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+tools=$source_dir/tools
+examples=$source_dir/examples
 
 skip() {
   echo "SKIPPED: $*"
@@ -47,22 +49,6 @@ wait_for() {
   done
 }
 
-# A dipole-like pattern: rows of 37 azimuths, one row per vertical angle,
-# lines ending in CR LF. $1 is the step between vertical angles in degrees.
-write_pattern() {
-  awk -v step="$1" 'BEGIN {
-    printf "Pattern for the window test\r\n"
-    printf "ANGLE      AZIMUTH      LEVEL A    LEVEL B       LEVEL C\r\n"
-    for (vertical = 0; vertical <= 180; vertical += step) {
-      for (azimuth = 0; azimuth <= 360; azimuth += 10) {
-        s = sin(vertical * 3.14159265 / 180) * (0.8 + 0.2 * cos(azimuth * 3.14159265 / 90))
-        level = s < 0.0316 ? -30 : 20 * log(s) / log(10)
-        printf "%10d    %5d        %11.2f   %8.2f      %8.2f\r\n", vertical, azimuth, level, level, level
-      }
-    }
-  }'
-}
-
 start_x_server() {
   exec 3>"$work/display_number"
   Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -78,7 +64,7 @@ start_x_server() {
 start_program() {
   local program=$1
   rm -f "$work/screen.png"
-  (cd "$work" && exec env KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
+  (cd "$work" && exec env -u KALMUR_SCALE KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
     </dev/null >"$work/$program.out" 2>&1) &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
@@ -140,17 +126,34 @@ describe_mismatch() {
   echo "  the window and the expected picture are in $build/window_display_test/"
 }
 
+# Waits for the file-name prompt, which saves the screen, then types the
+# name and clears the saved screen so that the next save can be seen.
+# Keys after the name's Enter follow it at once.
+answer_prompt() {
+  local program=$1 name=$2
+  shift 2
+  if ! wait_for 20 screen_saved; then
+    fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
+    return 1
+  fi
+  xdotool type --delay 20 "$name"
+  rm -f "$work/screen.png"
+  xdotool key Return "$@"
+}
+
 test_finished_picture_and_end_keys() {
   start_program kalmur || return
-  type_line small.pat
+  answer_prompt kalmur free.pat || return
+  # The end step saves the screen when it starts waiting for its key.
   if ! wait_for 120 screen_saved; then
     fail "kalmur: the picture was not finished (no screen saved): $(cat "$work/kalmur.out")"
     return
   fi
   if ! wait_for 10 window_matches_screen; then
-    fail "kalmur: the window does not show the saved screen"
+    fail "kalmur: the window does not show the finished picture"
     describe_mismatch
   fi
+  cp "$work/window.png" "$work/picture.png"
   # The stop report saves the screen again when it waits for its key.
   rm -f "$work/screen.png"
   xdotool key space
@@ -161,10 +164,17 @@ test_finished_picture_and_end_keys() {
   [ "$status" = 0 ] || fail "kalmur: exit status $status after the two end keys, not 0"
 }
 
-test_control_c_is_a_break() {
+# Pause, right after the name, holds the run (the picture takes well under
+# a second) until the break, which ends the run with the break report and
+# one more key.
+test_pause_then_control_c() {
   start_program kalmur || return
-  type_line large.pat
-  sleep 0.3
+  answer_prompt kalmur dense.pat Pause || return
+  sleep 1.5
+  local title
+  title=$(xdotool getwindowname "$window")
+  [ "$title" = "kalmur (paused)" ] || fail "kalmur: the window's title is '$title' during the pause"
+  screen_saved && fail "kalmur: the run went on to a key wait during the pause"
   xdotool key ctrl+c
   if ! wait_for 60 screen_saved; then
     fail "kalmur: no break report after Ctrl-C"
@@ -175,12 +185,20 @@ test_control_c_is_a_break() {
   [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
 }
 
-# Closing the window ends the run with the break report without a key, and
-# the screen is still saved.
+# Closing the window is a break request and answers every later key wait:
+# the run ends without another key, and the screen is still saved. kalmur
+# ends with the break report; kalmur1, which looks for the break only at
+# the prompt, takes it for the end step's key and ends with the stop report.
 test_closing_the_window() {
   local program=$1 when=$2 expected=$3
   start_program "$program" || return
-  [ "$when" = drawing ] && type_line large.pat && sleep 0.3
+  if [ "$when" = drawing ]; then
+    answer_prompt "$program" dense.pat || return
+    sleep 0.2
+  else
+    wait_for 20 screen_saved || fail "$program: the file-name prompt was not reached"
+    rm -f "$work/screen.png"
+  fi
   python3 "$tools/x11_close_window.py" "$window"
   wait_for_program
   [ "$status" = "$expected" ] || fail "$program: exit status $status after closing the window while $when, not $expected"
@@ -188,13 +206,14 @@ test_closing_the_window() {
 }
 
 start_x_server
-write_pattern 10 >"$work/small.pat"
-write_pattern 1 >"$work/large.pat"
+cp "$examples/dipole_free_space.pat" "$work/free.pat"
+cp "$examples/dense_dipole.pat" "$work/dense.pat"
 
 test_finished_picture_and_end_keys
-test_control_c_is_a_break
+test_pause_then_control_c
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
+test_closing_the_window kalmur1 drawing 0
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

@@ -86,7 +86,9 @@ TEST(PaintPatch, EveryPatchStaysInItsPutRectangle) {
     TestRun run;
     run.state.largest_radius = 100;
     std::array<Pixel, 4> pixels{};
-    for (Pixel& pixel : pixels) pixel = {static_cast<std::int16_t>(column(random)), static_cast<std::int16_t>(row(random))};
+    for (Pixel& pixel : pixels) {
+      pixel = {static_cast<std::int16_t>(column(random)), static_cast<std::int16_t>(row(random))};
+    }
     const PatchPositions corners = corners_at(pixels);
     const PatchBox box = patch_box(corners);
     paint_patch(run.state, corners, 100);
@@ -126,7 +128,8 @@ TEST(PaintSurface, OnlyPositionsFromFourOnPaint) {
     run.state.largest_radius = 5461;
     set_draw_order(run.state, c.draw_order, c.sorted_count);
     paint_surface(run.state);
-    EXPECT_EQ(run.screen.read_pixel(302, 120) == outline_attribute, c.painted) << ::testing::PrintToString(c.draw_order) << " " << c.sorted_count;
+    EXPECT_EQ(run.screen.read_pixel(302, 120) == outline_attribute, c.painted)
+        << ::testing::PrintToString(c.draw_order) << " " << c.sorted_count;
   }
 }
 
@@ -190,16 +193,19 @@ TEST(PaintSurface, ZeroLargestRadiusOverflowsAtTheFirstPatch) {
   EXPECT_EQ(error_of([&] { paint_surface(run.state); }), ErrorCode::Overflow);
 }
 
+// The clearing spreads from (1, 1) through the runs it changes: a stray
+// line joined to the top rows goes, a region walled in by the outline
+// colour stays.
 TEST(PaintSurface, ClearsTheBackgroundUpToTheOutlineColour) {
   TestRun run;
   run.state.background_colour = 9;
   run.state.sorted_count = 2;
   run.screen.box(100, 100, 120, 120, outline_attribute);
   run.screen.filled_box(101, 101, 119, 119, 6);
-  run.screen.filled_box(400, 300, 410, 310, 7);
+  run.screen.line(400, 0, 400, 300, 3);
   paint_surface(run.state);
   EXPECT_EQ(run.state.background_colour, 0);
-  EXPECT_EQ(run.screen.read_pixel(405, 305), 0);
+  EXPECT_EQ(testing::set_pixels_outside(run.screen, 100, 100, 21, 21), 0);
   EXPECT_EQ(run.screen.read_pixel(110, 110), 6);
   EXPECT_EQ(run.screen.read_pixel(100, 100), outline_attribute);
 }

@@ -1,0 +1,85 @@
+// What the phase and whole-run benchmarks share: the example patterns they
+// time and a run of either program with a scripted keyboard and, when
+// asked, the PNG saved where a headless run saves it.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "driver/run_state.h"
+#include "platform/console.h"
+#include "platform/scripted_display.h"
+#include "platform/screen_file.h"
+
+namespace kalmur::bench {
+
+// The largest plottable example (405 rows of 37 samples, 14985 in all) and
+// a typical one (19 rows of 37).
+constexpr const char* largest_example = "examples/dense_dipole.pat";
+constexpr const char* typical_example = "examples/dipole_over_ground.pat";
+
+// A pattern of `rows` rows of 37 samples, vertical angles 0 to 180 and the
+// levels of a horizontal dipole: what stands in for an example file that
+// is not there.
+inline std::string generated_pattern(int rows) {
+  std::string text = "GENERATED PATTERN\r\nANGLE         AZIM       LEVEL1   LEVEL2      LEVEL3\r\n";
+  char line[96];
+  for (int row = 0; row < rows; ++row) {
+    const double vertical_deg = 180.0 * row / (rows - 1);
+    for (int azimuth_deg = 0; azimuth_deg <= 360; azimuth_deg += 10) {
+      const double theta = vertical_deg * M_PI / 180, phi = azimuth_deg * M_PI / 180;
+      const double across = std::sqrt(1 - std::pow(std::sin(theta) * std::cos(phi), 2));
+      const double level_db = std::max(-99.99, 20 * std::log10(across + 1e-6));
+      std::snprintf(line, sizeof line, "%-10.2f    %5d        %11.2f   %8.2f      %8.2f\r\n", vertical_deg,
+                    azimuth_deg, level_db, -99.99, level_db);
+      text += line;
+    }
+  }
+  return text;
+}
+
+// Where an example lives: written into the temporary folder from the
+// generator's stand-in when the examples are not there.
+inline std::string example_path(const char* example, int rows_if_missing) {
+  std::filesystem::path path = std::filesystem::path(KALMUR_SOURCE_DIR) / example;
+  if (std::filesystem::exists(path)) return path.string();
+  path = std::filesystem::temp_directory_path() / std::filesystem::path(example).filename();
+  std::ofstream(path, std::ios::binary) << generated_pattern(rows_if_missing);
+  return path.string();
+}
+
+inline std::string largest_example_path() { return example_path(largest_example, 405); }
+inline std::string typical_example_path() { return example_path(typical_example, 19); }
+
+inline std::string file_bytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A run of either program. `typed` is what the keyboard gives; `png` is
+// where the screen is saved, if anywhere. Nothing is told on the terminal.
+struct BenchRun {
+  explicit BenchRun(const Profile& profile, std::string typed = {}, std::optional<std::string> png = std::nullopt)
+      : display(std::move(typed)),
+        screen_file(std::move(png), [](std::string_view) {}),
+        console(profile, screen, display, screen_file),
+        state(profile, console) {
+    state.settings = make_fixed_settings();
+    state.points.x[point_capacity] = sentinel_depth;
+  }
+
+  Screen screen;
+  ScriptedDisplay display;
+  ScreenFile screen_file;
+  Console console;
+  RunState state;
+};
+
+}  // namespace kalmur::bench

@@ -1,0 +1,107 @@
+// A whole run of either program on the bytes of a pattern file, without
+// the prompt, the keyboard or a PNG: the phases of the main sequence from
+// the reading on, then the report that ends the run. The whole-run fuzzer
+// runs it on arbitrary bytes, and the regression tests on the inputs that
+// once went wrong there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/main_sequence.h"
+#include "driver/run_state.h"
+#include "input/pattern_reader.h"
+#include "order/depth_sort.h"
+#include "platform/console.h"
+#include "platform/scripted_display.h"
+#include "platform/screen_file.h"
+#include "render/palette.h"
+#include "render/patch_renderer.h"
+#include "render/reference_rings.h"
+
+namespace kalmur::fuzzing {
+
+// How a run ended, and whether the draw order it left was sound.
+struct RunEnd {
+  std::optional<ErrorCode> error;  // nothing: the stop report
+  int exit_status = 0;
+  bool draw_order_sound = true;
+};
+
+// Positions 1 to the sorted count hold every point number once (1 and 2
+// when fewer than two points were read), in non-decreasing depth.
+inline bool draw_order_sound(const RunState& state) {
+  const PointTable& points = state.points;
+  const int point_count = state.next_point_number - 1;
+  const int expected_count = point_count < 2 ? 2 : point_count;
+  if (state.sorted_count != expected_count) return false;
+  std::vector<bool> seen(static_cast<std::size_t>(expected_count) + 1, false);
+  for (int position = 1; position <= expected_count; ++position) {
+    const int point = points.draw_order[position];
+    if (point < 1 || point > expected_count || seen[static_cast<std::size_t>(point)]) return false;
+    seen[static_cast<std::size_t>(point)] = true;
+    if (position > 1 && points.x[points.draw_order[position - 1]] > points.x[point]) return false;
+  }
+  return true;
+}
+
+// Everything a run owns; large, so it lives on the heap.
+struct HeadlessRun {
+  explicit HeadlessRun(const Profile& profile)
+      : console(profile, screen, display, screen_file), state(profile, console) {}
+
+  Screen screen;
+  ScriptedDisplay display;  // no keys typed: every key wait answers Enter at once
+  ScreenFile screen_file{std::nullopt};
+  Console console;
+  RunState state;
+};
+
+// The main sequence from the graphics mode on, with the file's bytes in
+// place of the prompt. The break-checking command is left out: it would
+// take Ctrl-C away from the fuzzer.
+inline void run_phases(RunState& state, std::string bytes, bool& order_sound) {
+  state.enter(Phase::GraphicsMode);
+  state.screen.set_graphics_mode();
+  state.console.clear_screen();
+  state.enter(Phase::Settings);
+  state.settings = make_fixed_settings();
+  state.enter(Phase::Tables);
+  state.points.x[point_capacity] = sentinel_depth;
+  state.enter(Phase::Reading);
+  TextFile file = TextFile::from_bytes(std::move(bytes));
+  read_patterns_from(state, file);
+  state.enter(Phase::Sorting);
+  sort_by_depth(state);
+  order_sound = draw_order_sound(state);
+  state.enter(Phase::ScreenClear);
+  state.console.clear_screen();
+  state.enter(Phase::Palette);
+  set_up_palette(state);
+  state.enter(Phase::Patches);
+  paint_surface(state);
+  state.enter(Phase::Rings);
+  draw_reference_rings(state);
+  state.enter(Phase::EndStep);
+  end_step(state);
+}
+
+// Only a Failure ends a run early; anything else thrown passes on, as a
+// fault of the program.
+inline RunEnd run_on_bytes(const Profile& profile, std::string bytes) {
+  auto run = std::make_unique<HeadlessRun>(profile);
+  RunEnd end;
+  try {
+    run_phases(run->state, std::move(bytes), end.draw_order_sound);
+  } catch (const Failure& failure) {
+    end.error = failure.code();
+  }
+  end.exit_status = end.error ? run->console.end_run(*end.error, false, run->state.place)
+                              : run->console.end_run(ErrorCode::Break, true, run->state.place);
+  return end;
+}
+
+}  // namespace kalmur::fuzzing

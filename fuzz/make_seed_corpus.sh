@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the fuzzers' seed corpus in OUT_DIR: the example pattern files,
+# small files with the cases the reader's tests cover (header forms,
+# commas, blank items, line-feed-only lines, Ctrl-Z, quotes, fields that
+# overflow, too many samples), and every input kept in fuzz/regressions/.
+set -euo pipefail
+out=${1:?usage: make_seed_corpus.sh OUT_DIR}
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$out"
+
+cp "$source_dir"/examples/*.pat "$out"/
+if compgen -G "$source_dir/fuzz/regressions/*" >/dev/null; then
+  cp "$source_dir"/fuzz/regressions/* "$out"/
+fi
+
+# One sample line with the fields at their positions: vertical angle 1-10,
+# azimuth 15-19, levels 28-38, 42-49 and 56-63.
+sample() { printf '%-10s    %5s        %11s   %8s      %8s' "$1" "$2" "${4:--3.01}" "${5:--12.50}" "$3"; }
+
+header='ANGLE         AZIM       LEVEL1   LEVEL2      LEVEL3'
+title=$'RADIATION PATTERN  14.2 MHZ\r\nGAIN IN DBI\r\n'
+up=$(sample 10.0 0 0.00)
+down=$(sample -10.0 90 -6.00)
+
+seed() {  # NAME BYTES
+  printf '%s' "$2" >"$out/seed_$1"
+}
+
+seed title_header_samples "$title$header"$'\r\n'"$up"$'\r\n'"$down"$'\r\n'
+seed indented_header $'  \t'"$header"$'\r\n'"$up"$'\r\n'
+seed lower_case_header $'angle  azim\r\n'"$up"$'\r\n'
+seed header_with_comma $'ANGLE, THETA  PHI\r\n'"$up"$'\r\n'
+seed comma_in_data "$header"$'\r\n'"$up,   $down"$'\r\n'
+seed tab_indented_data "$header"$'\r\n\t'"$up"$'\r\n   '"$down"$'\r\n'
+seed blank_lines "$header"$'\r\n\r\n'"$up"$'\r\n\r\n'
+seed second_header "$header"$'\r\n'"$up"$'\r\n'"$header"$'\r\nEND OF PATTERN\r\n'
+seed line_feeds_only "$header"$'\n'"$up"$'\n'"$down"$'\n'
+seed ctrl_z "$header"$'\r\n'"$up"$'\r\n\x1a'"$down"$'\r\n'
+seed quoted_items "$header"$'\r\n"'"$up"$'"\r\n"unclosed, quote\r\n'
+seed sixty_characters "$header"$'\r\n'"$(sample 30.0 20 -7.25)"$'\r\n'
+seed halves_to_even "$header"$'\r\n'"$(sample 12.5 13.5 -2.00)"$'\r\n'
+seed largest_radius "$header"$'\r\n'"$(sample 0 0 15.563)"$'\r\n'
+seed radius_overflow "$header"$'\r\n'"$(sample 0 0 15.5633)"$'\r\n'
+seed angle_overflow "$header"$'\r\n'"$(sample 32767.5 0 0)"$'\r\n'
+seed elevation_overflow "$header"$'\r\n'"$up"$'\r\n'"$(sample -32679 0 0)"$'\r\n'
+seed level_beyond_single "$header"$'\r\n'"$(sample 0 0 1E39)"$'\r\n'
+seed exponents_and_signs "$header"$'\r\n'"$(sample 1D1 -2e+1 -.5E-1 +3 1.5e)"$'\r\n'
+seed blanks_after_last_line "$header"$'\r\n'"$up"$'\r\n   '
+seed header_last "$title$header"$'\r\n'
+seed empty ''
+# Shell strings hold no NUL byte: this one is written directly.
+printf '%s\r\n%s\0%s\0\r\n' "$header" "${up:0:20}" "${up:20}" >"$out/seed_nul_bytes"
+
+# A grid of 3 rows of 37 samples, enough to paint patches.
+grid=$header$'\r\n'
+for row in 0 1 2; do
+  for column in $(seq 0 36); do grid+=$(sample $((row * 30)) $((column * 10)) "-$(((row * 7 + column) % 20))")$'\r\n'; done
+done
+seed three_rows "$grid"

@@ -1,0 +1,113 @@
+// The PNG writer, checked by decoding its output with libpng: the size,
+// the depth and type, the palette values and every pixel.
+#include "platform/screen_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "tests/platform/png_decode.h"
+
+namespace kalmur::testing {
+namespace {
+
+std::vector<std::uint8_t> png_of(const Screen& screen) {
+  std::vector<std::uint8_t> bytes;
+  write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  return bytes;
+}
+
+TEST(ComponentTo8Bit, RoundsToNearest) {
+  struct Case {
+    std::uint8_t component, expected;
+  };
+  const Case cases[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
+  for (const Case& c : cases) EXPECT_EQ(component_to_8bit(c.component), c.expected) << int(c.component);
+}
+
+TEST(WritePng, RoundTripsPixelsAndPalette) {
+  Screen screen;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) screen.set_pixel(x, y, (x / 3 + y * 7) % 16);
+  }
+  screen.set_palette(1, 42 + 256 * 63 + 65536 * 21);
+  screen.set_palette(14, 63 * 65536);
+  std::optional<DecodedPng> png = decode_png(png_of(screen));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 640u);
+  EXPECT_EQ(png->height, 480u);
+  EXPECT_EQ(png->colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(png->bit_depth == 4 || png->bit_depth == 8);
+  ASSERT_EQ(png->palette.size(), 16u);
+  EXPECT_EQ(png->palette[1].red, 170);
+  EXPECT_EQ(png->palette[1].green, 255);
+  EXPECT_EQ(png->palette[1].blue, 85);
+  EXPECT_EQ(png->palette[14].red, 0);
+  EXPECT_EQ(png->palette[14].blue, 255);
+  for (int i = 0; i < 16; ++i) {
+    const Rgb6& colour = screen.palette()[i];
+    EXPECT_EQ(png->palette[i].red, component_to_8bit(colour.red)) << i;
+    EXPECT_EQ(png->palette[i].green, component_to_8bit(colour.green)) << i;
+    EXPECT_EQ(png->palette[i].blue, component_to_8bit(colour.blue)) << i;
+  }
+  ASSERT_EQ(png->pixels.size(), screen.pixels().size());
+  EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels().begin()));
+}
+
+TEST(WritePng, AFailingSinkPassesItsErrorOn) {
+  Screen screen;
+  EXPECT_THROW(write_png(screen, [](std::span<const std::uint8_t>) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+}
+
+class ScreenFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::path(::testing::TempDir()) / "screen_file_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  ScreenFile::Notice recorder() {
+    return [this](std::string_view line) { notices.emplace_back(line); };
+  }
+  std::filesystem::path folder;
+  std::vector<std::string> notices;
+};
+
+TEST_F(ScreenFileTest, SavesTheScreenAndTellsWhereOnce) {
+  std::string path = (folder / "k.png").string();
+  ScreenFile file(path, recorder());
+  Screen screen;
+  screen.set_pixel(10, 20, 9);
+  file.save(screen);
+  screen.set_pixel(11, 20, 5);
+  file.save(screen);
+  std::optional<DecodedPng> png = decode_png(file_bytes(path));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->pixels[20 * 640 + 10], 9);
+  EXPECT_EQ(png->pixels[20 * 640 + 11], 5);
+  EXPECT_EQ(notices, std::vector<std::string>{"screen saved to " + path});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
+}
+
+TEST_F(ScreenFileTest, AnUnwritablePathIsToldOnceAndTheRunGoesOn) {
+  std::string path = (folder / "missing" / "k.png").string();
+  ScreenFile file(path, recorder());
+  Screen screen;
+  file.save(screen);
+  file.save(screen);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("cannot save the screen to " + path + ": ", 0), 0u) << notices[0];
+}
+
+TEST_F(ScreenFileTest, WithoutAPathNothingIsWritten) {
+  ScreenFile file(std::nullopt, recorder());
+  file.save(Screen());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace kalmur::testing

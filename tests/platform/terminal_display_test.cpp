@@ -1,0 +1,204 @@
+// The headless display on real file descriptors: pipes for piped input and
+// output, a pseudo-terminal for the key mode and its restoring.
+#include "platform/terminal_display.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/break_request.h"
+#include "platform/console.h"
+#include "platform/terminal_mode.h"
+
+namespace kalmur::testing {
+namespace {
+
+struct Pipe {
+  Pipe() { EXPECT_EQ(pipe(ends), 0); }
+  ~Pipe() {
+    close_reading();
+    close_writing();
+  }
+  void write(std::string_view text) { ASSERT_EQ(::write(ends[1], text.data(), text.size()), ssize_t(text.size())); }
+  // Everything written so far (the writing end must be closed).
+  std::string read_all() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, count);
+    return text;
+  }
+  void close_reading() { close_end(0); }
+  void close_writing() { close_end(1); }
+  void close_end(int which) {
+    if (ends[which] >= 0) ::close(ends[which]);
+    ends[which] = -1;
+  }
+  int reading() const { return ends[0]; }
+  int writing() const { return ends[1]; }
+  int ends[2] = {-1, -1};
+};
+
+const auto no_echo = [](std::string_view) {};
+
+TEST(TerminalDisplayPipe, ReplyThenKeysInOrderThenEnterForever) {
+  Pipe input, output, notices;
+  input.write("name\r\nxy");
+  input.close_writing();
+  TerminalDisplay display(input.reading(), output.writing(), notices.writing());
+  Screen screen;
+  std::string echoed;
+  EXPECT_EQ(display.read_line(screen, [&](std::string_view text) { echoed = text; }), "name");
+  EXPECT_EQ(echoed, "name");
+  EXPECT_EQ(display.poll_key(), 'x');
+  EXPECT_EQ(display.wait_key(screen), 'y');
+  EXPECT_EQ(display.poll_key(), key_enter);
+  EXPECT_EQ(display.wait_key(screen), key_enter);
+  EXPECT_TRUE(display.input_waiting());
+  EXPECT_EQ(display.read_line(screen, no_echo), std::nullopt);
+}
+
+TEST(TerminalDisplayPipe, LastLineWithoutLineFeedIsStillAReply) {
+  Pipe input, output, notices;
+  input.write("last");
+  input.close_writing();
+  TerminalDisplay display(input.reading(), output.writing(), notices.writing());
+  EXPECT_EQ(display.read_line(Screen(), no_echo), "last");
+  EXPECT_EQ(display.read_line(Screen(), no_echo), std::nullopt);
+}
+
+TEST(TerminalDisplayPipe, PollsNeverWaitAndFlushDropsWhatCame) {
+  Pipe input, output, notices;
+  TerminalDisplay display(input.reading(), output.writing(), notices.writing());
+  Screen screen;
+  EXPECT_FALSE(display.input_waiting());
+  EXPECT_EQ(display.poll_key(), std::nullopt);
+  input.write("abc");
+  EXPECT_TRUE(display.input_waiting());
+  display.flush_keys();
+  EXPECT_EQ(display.poll_key(), std::nullopt);
+  input.write("d");
+  EXPECT_EQ(display.wait_key(screen), 'd');
+}
+
+TEST(TerminalDisplayPipe, CtrlCEndsAKeyWait) {
+  install_break_handler();
+  clear_break_request();
+  Pipe input, output, notices;
+  TerminalDisplay display(input.reading(), output.writing(), notices.writing());
+  pthread_t waiting = pthread_self();
+  std::thread interrupter([waiting] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pthread_kill(waiting, SIGINT);
+  });
+  display.wait_key(Screen());
+  interrupter.join();
+  EXPECT_TRUE(break_requested());
+  // A break already requested ends the next wait at once.
+  display.wait_key(Screen());
+  clear_break_request();
+}
+
+TEST(TerminalDisplayPipe, MirrorsThePromptWithThePipedReply) {
+  Pipe input, output, notices;
+  input.write("pattern.pat\n");
+  input.close_writing();
+  {
+    TerminalDisplay display(input.reading(), output.writing(), notices.writing());
+    Screen screen;
+    ScreenFile screen_file(std::nullopt);
+    Console console(kalmur_profile(), screen, display, screen_file);
+    EXPECT_EQ(console.prompted_input("FILE TO PLOT"), "pattern.pat");
+    display.show_notice("kalmur: screen saved to k.png");
+    display.run_ended(screen);
+  }
+  output.close_writing();
+  notices.close_writing();
+  EXPECT_EQ(output.read_all(), "FILE TO PLOT? pattern.pat\n");
+  EXPECT_EQ(notices.read_all(), "kalmur: screen saved to k.png\n");
+}
+
+// A pseudo-terminal stands for the user's terminal.
+class TerminalDisplayPty : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  void TearDown() override {
+    leave_key_mode();
+    close(master);
+    close(slave);
+  }
+  termios settings() const {
+    termios now{};
+    tcgetattr(slave, &now);
+    return now;
+  }
+  bool in_key_mode() const {
+    termios now = settings();
+    return !(now.c_lflag & ICANON) && !(now.c_lflag & ECHO) && (now.c_lflag & ISIG);
+  }
+  bool in_own_mode() const {
+    termios now = settings();
+    return (now.c_lflag & ICANON) && (now.c_lflag & ECHO) && (now.c_lflag & ISIG);
+  }
+  void type(std::string_view text) const { ASSERT_EQ(write(master, text.data(), text.size()), ssize_t(text.size())); }
+  int master = -1, slave = -1;
+};
+
+TEST_F(TerminalDisplayPty, KeyModeAfterThePromptUntilTheRunEnds) {
+  Pipe notices;
+  TerminalDisplay display(slave, slave, notices.writing());
+  Screen screen;
+  type("name\n");
+  EXPECT_TRUE(in_own_mode());
+  EXPECT_EQ(display.read_line(screen, no_echo), "name");
+  EXPECT_TRUE(in_key_mode());
+  type("k");
+  EXPECT_EQ(display.wait_key(screen), 'k');
+  display.run_ended(screen);
+  EXPECT_TRUE(in_own_mode());
+}
+
+// The child takes the key mode, then gets a signal; the terminal it leaves
+// behind is checked here.
+TEST_F(TerminalDisplayPty, SigtermGivesTheTerminalBack) {
+  type("name\n");
+  pid_t child = fork();
+  if (child == 0) {
+    TerminalDisplay display(slave, slave, slave);
+    display.read_line(Screen(), no_echo);
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(in_own_mode());
+}
+
+TEST_F(TerminalDisplayPty, CtrlZGivesTheTerminalBackAndFgTakesTheKeyModeAgain) {
+  type("name\n");
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // a stop is not delivered to an orphaned process group
+    TerminalDisplay display(slave, slave, slave);
+    display.read_line(Screen(), no_echo);
+    raise(SIGTSTP);
+    _exit(in_key_mode() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_TRUE(in_own_mode());
+  kill(child, SIGCONT);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace kalmur::testing
