@@ -185,7 +185,6 @@ def examples():
     horizontal = Dipole((1.0, 0.0, 0.0))
     over_ground = with_ground([Dipole((1.0, 0.0, 0.0), (0.0, 0.0, 0.5))])
     vertical = [Dipole((0.0, 0.0, 1.0))]  # the quarter-wave radiator and its image
-    dense_step = 180 / 404
     return [
         ("dipole_free_space.pat", "HORIZONTAL HALF-WAVE DIPOLE IN FREE SPACE",
          [half_wave, "AXIS ALONG AZIMUTH 0 DEG   NO GROUND"], [horizontal], steps(0, 180, 5)),
@@ -199,9 +198,12 @@ def examples():
          ["REFLECTOR -0.20 WL   DRIVEN 0.00 WL   DIRECTOR 0.15 WL   BOOM ALONG AZIMUTH 90 DEG",
           "CURRENTS 0.8 1.0 0.7   PHASE STEP 1.15 X ENDFIRE   FREQUENCY 14.200 MHZ"],
          endfire_array(), steps(0, 180, 5)),
-        ("dense_dipole.pat", "HORIZONTAL HALF-WAVE DIPOLE IN FREE SPACE - FINE VERTICAL STEP",
-         [half_wave, f"AXIS ALONG AZIMUTH 0 DEG   VERTICAL STEP {dense_step:.4f} DEG   405 X 37 SAMPLES"],
-         [horizontal], [k * dense_step for k in range(405)]),
+        # The largest file that plots: 405 rows of 37 in whole-degree steps
+        # (angles are read as whole degrees). Rows past either pole go round
+        # the pattern a second time, as a sweep beyond 180 degrees does.
+        ("dense_dipole.pat", "HORIZONTAL HALF-WAVE DIPOLE IN FREE SPACE - 1 DEG VERTICAL STEP",
+         [half_wave, "AXIS ALONG AZIMUTH 0 DEG   VERTICAL -202 TO 202 DEG   405 X 37 SAMPLES"],
+         [horizontal], steps(-202, 202, 1)),
     ]
 
 

@@ -3,6 +3,7 @@
 #include "platform/screen_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -64,7 +65,10 @@ TEST(WritePng, AFailingSinkPassesItsErrorOn) {
 class ScreenFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::path(::testing::TempDir()) / "screen_file_test";
+    // One folder per test and process: ctest runs the tests side by side.
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("screen_file_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
   }

@@ -61,7 +61,7 @@ cases=(
   "a FIFO|fifo.pat\n|1|Path/File access error"
   "a device|/dev/null\n|1|Path/File access error"
   "an empty file|empty.pat\n|1|Input past end of file"
-  "a missing folder|no_folder/x.pat\n|1|Path not found"
+  "a missing folder|no_folder/x.pat\n|1|File not found"
   "a file as a folder|ab.pat/x.pat\n|1|Path not found"
   "a name of 255 characters|$long_name\n|0|STOP"
   "a name cut at 255 characters|${long_name}nn\n|0|STOP"
