@@ -75,8 +75,15 @@ bool is_break_key(const SDL_Keysym& key) {
   return control && (key.sym == SDLK_c || key.sym == SDLK_PAUSE || key.sym == SDLK_CANCEL);
 }
 
-void note_no_window(const char* what) {
-  std::fprintf(stderr, "No window (%s: %s); running without one.\n", what, SDL_GetError());
+// SDL falls back to drivers that draw where nobody sees; they are taken
+// only when asked for by name (SDL_VIDEODRIVER), as the tests do.
+bool shows_nothing_unasked(std::string_view driver) {
+  return (driver == "offscreen" || driver == "dummy") && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+void note_no_window(const Profile& profile, const char* what) {
+  std::fprintf(stderr, "%.*s: no window (%s: %s); running in the terminal\n",
+               static_cast<int>(profile.module_name.size()), profile.module_name.data(), what, SDL_GetError());
 }
 
 }  // namespace
@@ -108,7 +115,13 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    note_no_window("video");
+    note_no_window(profile, "video");
+    return nullptr;
+  }
+  if (shows_nothing_unasked(SDL_GetCurrentVideoDriver())) {
+    SDL_SetError("no display");
+    note_no_window(profile, "video");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   int scale = window_scale();
@@ -120,7 +133,7 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
                                                       SDL_TEXTUREACCESS_STREAMING, Screen::width, Screen::height)
                                   : nullptr;
   if (texture == nullptr) {
-    note_no_window("window");
+    note_no_window(profile, "window");
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -193,12 +206,7 @@ void SdlWindowDisplay::handle_event(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: close_window(); break;
     case SDL_KEYDOWN: handle_key(event.key); break;
-    case SDL_TEXTINPUT:
-      for (char c : std::string_view(event.text.text)) {
-        auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 32 && byte <= 126) keys_.push_back(byte);
-      }
-      break;
+    case SDL_TEXTINPUT: queue_text(event.text.text); break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -220,6 +228,14 @@ void SdlWindowDisplay::handle_key(const SDL_KeyboardEvent& key) {
     if (!key.repeat && profile_.polls_break_between_steps) set_paused(!paused_);
   } else if (auto byte = control_key(key.keysym.sym)) {
     keys_.push_back(*byte);
+  }
+}
+
+// Typed text arrives as UTF-8; the program reads printable ASCII only.
+void SdlWindowDisplay::queue_text(std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 32 && byte <= 126) keys_.push_back(byte);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
 #include "platform/profile.h"
@@ -65,6 +66,7 @@ class SdlWindowDisplay : public Display {
   void wait_for_events();
   void handle_event(const SDL_Event& event);
   void handle_key(const SDL_KeyboardEvent& key);
+  void queue_text(std::string_view text);
   void close_window();
   void set_paused(bool paused);
   // True when a break was requested since `breaks_before` was taken.

@@ -75,11 +75,6 @@ start_program() {
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
-type_line() {
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-}
-
 # Waits for the program to end and sets status to its exit status (999
 # when it had not ended after 20 seconds and was stopped).
 wait_for_program() {
@@ -196,7 +191,10 @@ test_closing_the_window() {
     answer_prompt "$program" dense.pat || return
     sleep 0.2
   else
-    wait_for 20 screen_saved || fail "$program: the file-name prompt was not reached"
+    if ! wait_for 20 screen_saved; then
+      fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
+      return
+    fi
     rm -f "$work/screen.png"
   fi
   python3 "$tools/x11_close_window.py" "$window"
