@@ -51,6 +51,20 @@ seed empty ''
 # Shell strings hold no NUL byte: this one is written directly.
 printf '%s\r\n%s\0%s\0\r\n' "$header" "${up:0:20}" "${up:20}" >"$out/seed_nul_bytes"
 
+# Blank items after the header are samples at the centre's level: 14999
+# fill the point table to the last entry that sorts, 15000 leave the sort
+# no room.
+for count in 14999 15000; do
+  printf 'ANGLE\r\n%s' "$(printf '\r\n%.0s' $(seq "$count"))" >"$out/seed_${count}_blank_samples"
+done
+
+# Two rows whose last patch reaches from the centre to the edge of the
+# table's range: an image too large for the patch buffer.
+wide=$header$'\r\n'
+for column in $(seq 0 36); do wide+=$(sample 90 $((column * 10)) -200)$'\r\n'; done
+for column in $(seq 0 36); do wide+=$(sample 90 $((column * 10)) "$((column % 2 * 15))")$'\r\n'; done
+seed wide_patch "$wide"
+
 # A grid of 3 rows of 37 samples, enough to paint patches.
 grid=$header$'\r\n'
 for row in 0 1 2; do

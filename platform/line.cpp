@@ -55,7 +55,7 @@ StepRange visible_steps(const LineWalk& walk) {
 // k + 1 is 4 minor (k + 1) - major - 4 major j, and a minor step follows
 // whenever it is 0 or more; that keeps j at this quotient.
 std::int64_t minor_steps_after(const LineWalk& walk, std::int64_t k) {
-  if (walk.major == 0) return 0;
+  if (walk.major == 0 || k == 0) return 0;  // most lines start on the screen: no division
   return (4 * walk.minor * k + 3 * walk.major) / (4 * walk.major);
 }
 

@@ -11,8 +11,15 @@ build=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
 seconds=${2:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-# Inputs beyond 1 MB only make the sort (n squared) and the reading slower.
-max_len=1048576
+# The longest input a fuzzer is given. A whole run takes up to 1 MB, room
+# for the largest example whole; beyond that only the sort (n squared) and
+# the reading get slower. Twice the longest item is enough for the reader.
+max_len_of() {  # FUZZER
+  case $1 in
+    item_reader_fuzz) echo 65536 ;;
+    *) echo 1048576 ;;
+  esac
+}
 per_input_timeout=10
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -56,7 +63,7 @@ for program in "${fuzzers[@]}"; do
   log="$build/fuzz-artifacts/$name.log"
   mkdir -p "$corpus"
   echo "run-fuzzers: $name for $seconds s"
-  "$program" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=$per_input_timeout -max_len=$max_len \
+  "$program" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=$per_input_timeout -max_len="$(max_len_of "$name")" \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
   status=$?
   executions=$(stat_of "$log" number_of_executed_units)
