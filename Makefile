@@ -4,6 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_PATTERN ?= examples/dipole_free_space.pat
 FUZZ_SECONDS ?= 60
+FUZZERS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 
 .PHONY: all deps build demo test test-sanitize bench fuzz clean
 
@@ -37,7 +38,7 @@ bench: build
 fuzz:
 	tools/install-deps.sh clang libclang-rt-14-dev
 	CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALMUR_SANITIZE=ON -DKALMUR_FUZZ=ON -DKALMUR_WITH_SDL=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz -j $(JOBS) --target $(FUZZERS)
 	tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:

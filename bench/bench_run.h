@@ -13,10 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/run_state.h"
-#include "platform/console.h"
-#include "platform/scripted_display.h"
-#include "platform/screen_file.h"
+#include "driver/headless_run.h"
 
 namespace kalmur::bench {
 
@@ -63,23 +60,7 @@ inline std::string file_bytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// A run of either program. `typed` is what the keyboard gives; `png` is
-// where the screen is saved, if anywhere. Nothing is told on the terminal.
-struct BenchRun {
-  explicit BenchRun(const Profile& profile, std::string typed = {}, std::optional<std::string> png = std::nullopt)
-      : display(std::move(typed)),
-        screen_file(std::move(png), [](std::string_view) {}),
-        console(profile, screen, display, screen_file),
-        state(profile, console) {
-    state.settings = make_fixed_settings();
-    state.points.x[point_capacity] = sentinel_depth;
-  }
-
-  Screen screen;
-  ScriptedDisplay display;
-  ScreenFile screen_file;
-  Console console;
-  RunState state;
-};
+// A run of either program: what the keyboard gives, where the PNG goes.
+using BenchRun = HeadlessRun;
 
 }  // namespace kalmur::bench

@@ -11,31 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_state.h"
+#include "driver/headless_run.h"
 #include "input/pattern_reader.h"
 #include "order/depth_sort.h"
 #include "platform/console.h"
-#include "platform/scripted_display.h"
-#include "platform/screen_file.h"
 
 namespace kalmur {
 namespace {
 
 constexpr int largest_pattern = 14999;
-
-// A headless run of kalmur: no window, no PNG, no keys.
-struct HeadlessRun {
-  HeadlessRun() : console(kalmur_profile(), screen, display, screen_file), state(kalmur_profile(), console) {
-    state.settings = make_fixed_settings();
-    state.points.x[point_capacity] = sentinel_depth;
-  }
-
-  Screen screen;
-  ScriptedDisplay display;
-  ScreenFile screen_file{std::nullopt};
-  Console console;
-  RunState state;
-};
 
 // A turnstile-like pattern: rows of 37 azimuths 10 degrees apart, vertical
 // angles 0 to 180, levels from about +5 dB down to -40 dB.

@@ -14,7 +14,13 @@ void run_main_sequence(RunState& state) {
   state.enter(Phase::BreakChecking);
   state.step();
   run_command("BREAK ON");
+  set_up_run(state);
+  state.enter(Phase::Reading);
+  read_pattern_file(state);
+  draw_picture(state);
+}
 
+void set_up_run(RunState& state) {
   state.enter(Phase::GraphicsMode);
   state.step();
   state.screen.set_graphics_mode();
@@ -29,10 +35,9 @@ void run_main_sequence(RunState& state) {
   state.enter(Phase::Tables);
   state.step();
   state.points.x[point_capacity] = sentinel_depth;
+}
 
-  state.enter(Phase::Reading);
-  read_pattern_file(state);
-
+void draw_picture(RunState& state) {
   state.enter(Phase::Sorting);
   sort_by_depth(state);
 

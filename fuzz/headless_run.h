@@ -11,16 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/headless_run.h"
 #include "driver/main_sequence.h"
-#include "driver/run_state.h"
 #include "input/pattern_reader.h"
-#include "order/depth_sort.h"
-#include "platform/console.h"
-#include "platform/scripted_display.h"
-#include "platform/screen_file.h"
-#include "render/palette.h"
-#include "render/patch_renderer.h"
-#include "render/reference_rings.h"
 
 namespace kalmur::fuzzing {
 
@@ -48,45 +41,15 @@ inline bool draw_order_sound(const RunState& state) {
   return true;
 }
 
-// Everything a run owns; large, so it lives on the heap.
-struct HeadlessRun {
-  explicit HeadlessRun(const Profile& profile)
-      : console(profile, screen, display, screen_file), state(profile, console) {}
-
-  Screen screen;
-  ScriptedDisplay display;  // no keys typed: every key wait answers Enter at once
-  ScreenFile screen_file{std::nullopt};
-  Console console;
-  RunState state;
-};
-
-// The main sequence from the graphics mode on, with the file's bytes in
-// place of the prompt. The break-checking command is left out: it would
-// take Ctrl-C away from the fuzzer.
-inline void run_phases(RunState& state, std::string bytes, bool& order_sound) {
-  state.enter(Phase::GraphicsMode);
-  state.screen.set_graphics_mode();
-  state.console.clear_screen();
-  state.enter(Phase::Settings);
-  state.settings = make_fixed_settings();
-  state.enter(Phase::Tables);
-  state.points.x[point_capacity] = sentinel_depth;
+// The main sequence with the file's bytes in place of the prompt. The
+// break-checking command is left out: it would take Ctrl-C away from the
+// fuzzer.
+inline void run_phases(RunState& state, std::string bytes) {
+  set_up_run(state);
   state.enter(Phase::Reading);
   TextFile file = TextFile::from_bytes(std::move(bytes));
   read_patterns_from(state, file);
-  state.enter(Phase::Sorting);
-  sort_by_depth(state);
-  order_sound = draw_order_sound(state);
-  state.enter(Phase::ScreenClear);
-  state.console.clear_screen();
-  state.enter(Phase::Palette);
-  set_up_palette(state);
-  state.enter(Phase::Patches);
-  paint_surface(state);
-  state.enter(Phase::Rings);
-  draw_reference_rings(state);
-  state.enter(Phase::EndStep);
-  end_step(state);
+  draw_picture(state);
 }
 
 // Only a Failure ends a run early; anything else thrown passes on, as a
@@ -95,10 +58,13 @@ inline RunEnd run_on_bytes(const Profile& profile, std::string bytes) {
   auto run = std::make_unique<HeadlessRun>(profile);
   RunEnd end;
   try {
-    run_phases(run->state, std::move(bytes), end.draw_order_sound);
+    run_phases(run->state, std::move(bytes));
   } catch (const Failure& failure) {
     end.error = failure.code();
   }
+  // The drawing leaves the draw order as the sort left it.
+  const bool sorted = run->state.place.phase > static_cast<std::uint16_t>(Phase::Sorting);
+  end.draw_order_sound = !sorted || draw_order_sound(run->state);
   end.exit_status = end.error ? run->console.end_run(*end.error, false, run->state.place)
                               : run->console.end_run(ErrorCode::Break, true, run->state.place);
   return end;

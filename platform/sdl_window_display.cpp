@@ -1,5 +1,7 @@
 // The window display: frames paced by the drawing's own progress, keys and
-// the break and pause requests taken from the window's events.
+// the break and pause requests taken from the window's events. Built as a
+// module of its own with the window library; the program loads it only
+// when a window is wanted.
 #include "platform/sdl_window_display.h"
 
 #include <algorithm>
@@ -314,6 +316,12 @@ std::optional<std::string> SdlWindowDisplay::read_line(const Screen& screen,
 
 void SdlWindowDisplay::run_ended(const Screen& screen) { show(screen); }
 
-std::unique_ptr<Display> make_window_display(const Profile& profile) { return SdlWindowDisplay::open(profile); }
-
 }  // namespace kalmur
+
+// The module's entry point, looked up by name when a window is wanted.
+extern "C" kalmur::Display* kalmur_open_window_display(const kalmur::Profile& profile) {
+  return kalmur::SdlWindowDisplay::open(profile).release();
+}
+
+// The entry point keeps the signature the loader calls it by.
+[[maybe_unused]] static constexpr kalmur::WindowDisplayFactory* checked_entry = kalmur_open_window_display;

@@ -1,11 +1,66 @@
-// The window display of a build without a window library: there is none.
-// A build with one finds make_window_display in sdl_window_display.cpp.
+// Finding the window display: the module beside the program is loaded on
+// first use and asked for a window. A build without a window library has
+// no module, and so no window.
 #include "platform/window_display.h"
+
+#ifdef KALMUR_WITH_SDL
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#endif
 
 namespace kalmur {
 
-#ifndef KALMUR_WITH_SDL
+#ifdef KALMUR_WITH_SDL
+
+namespace {
+
+void note_no_window(const Profile& profile, const std::string& why) {
+  std::fprintf(stderr, "%.*s: no window (%s); running in the terminal\n",
+               static_cast<int>(profile.module_name.size()), profile.module_name.data(), why.c_str());
+}
+
+// The module sits next to the running program, wherever it was started from.
+std::filesystem::path module_path() {
+  std::error_code error;
+  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  return program.parent_path() / KALMUR_WINDOW_MODULE;
+}
+
+// The module is never unloaded: the display it makes runs its code until
+// the program ends.
+WindowDisplayFactory* load_factory(const Profile& profile) {
+  std::filesystem::path path = module_path();
+  if (path.empty()) {
+    note_no_window(profile, "the program's folder is unknown");
+    return nullptr;
+  }
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* entry = module ? dlsym(module, window_display_factory_name) : nullptr;
+  if (entry == nullptr) {
+    const char* error = dlerror();
+    note_no_window(profile, error ? error : "the window module has no entry point");
+    return nullptr;
+  }
+  return reinterpret_cast<WindowDisplayFactory*>(entry);
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_window_display(const Profile& profile) {
+  WindowDisplayFactory* factory = load_factory(profile);
+  if (factory == nullptr) return nullptr;
+  return std::unique_ptr<Display>(factory(profile));
+}
+
+#else
+
 std::unique_ptr<Display> make_window_display(const Profile&) { return nullptr; }
+
 #endif
 
 }  // namespace kalmur

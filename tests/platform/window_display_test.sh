@@ -19,7 +19,10 @@ for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
 done
 [ -x "$build/kalmur" ] && [ -x "$build/kalmur1" ] || skip "no kalmur program in $build"
-ldd "$build/kalmur" | grep -q libSDL2 || skip "this build has no window display (built without SDL2)"
+[ -f "$build/kalmur_window.so" ] || skip "this build has no window display (built without SDL2)"
+# SDL2 opens libdbus and never shuts it down; the leak checker would report
+# that as a leak at exit, and suppressions cannot name a library gone by then.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
 xvfb_pid=""

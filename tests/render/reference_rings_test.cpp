@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render/palette.h"
 #include "tests/support/test_run.h"
 
@@ -22,6 +24,27 @@ TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
   EXPECT_EQ(tally.last_ring_parameter, 2.97500229f);
   EXPECT_EQ(tally.last_spoke_fraction, 0.989999354f);
   EXPECT_EQ(run.display.frames(), 120);
+}
+
+// The ring tables keep the last ring (K = 2.975002): every point of it as
+// the formulas give it when worked out afresh at that point's angle, so a
+// cosine or sine taken once for all rings must not differ in a single bit.
+TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
+  TestRun run;
+  draw_reference_rings(run.state);
+  const Settings& settings = run.state.settings;
+  const long double distance = std::pow(static_cast<long double>(2.97500229f), 3.0L);
+  const long double scaled = static_cast<long double>(to_single(distance)) * settings.full_scale;
+  float angle = 0.0f;
+  for (int i = 1; i <= 1440; ++i) {
+    const long double turned = static_cast<long double>(angle) + settings.azimuth_offset;
+    const float x = to_single(scaled * std::cos(turned));
+    ASSERT_EQ(run.state.rings.x[i], x) << "point " << i;
+    ASSERT_EQ(run.state.rings.y[i], to_single(scaled * std::sin(turned))) << "point " << i;
+    ASSERT_EQ(run.state.rings.z[i], round_to_int32(x * std::sin(static_cast<long double>(settings.tilt_angle))))
+        << "point " << i;
+    angle = to_single(angle + static_cast<long double>(to_single(settings.pi / 720.0L)));
+  }
 }
 
 TEST(ReferenceRings, DotOnlyPixelsShowingTheBackground) {
