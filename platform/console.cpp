@@ -7,6 +7,12 @@
 // screen scrolls; a clear raises it past every row that was shown, so no
 // line after the clear takes the number of one before it (the terminal
 // mirror rewrites a line by its number).
+//
+// The display hears of the changed lines, top to bottom, at the next
+// progress point (present), when a row gets its first text, and before the
+// console clears, scrolls, asks for a reply or waits for a key: the
+// progress counters change some 30000 times a run, and telling every
+// change at once cost more than drawing it.
 #include "platform/console.h"
 
 #include <algorithm>
@@ -57,10 +63,12 @@ Console::Console(const Profile& profile, Screen& screen, Display& display, Scree
 }
 
 void Console::clear_screen() {
+  tell_changed_rows();  // the text the clear wipes out was shown
   screen_.clear();
   line_base_ += rows + 1;  // one more: the first row is not the row after the last
   for (auto& row : text_) row.fill(' ');
   wrapped_.fill(false);
+  extent_.fill(0);
   row_ = column_ = 1;
 }
 
@@ -68,15 +76,19 @@ void Console::locate(int row, int column) {
   if (row < 1 || row > rows || column < 1 || column > columns) fail(ErrorCode::IllegalFunctionCall);
   row_ = row;
   column_ = column;
-  tell_row(row_);
+  mark_changed(row_);
 }
 
 void Console::print(std::string_view text) {
+  const bool first_text_of_row = extent_[row_ - 1] == 0;
   for (char character : text) {
     if (column_ > columns) wrap();
     put_character(static_cast<std::uint8_t>(character));
   }
-  tell_row(row_);
+  mark_changed(row_);
+  // A label is told before the counts printed after it, so that the
+  // terminal's log starts the line with the label alone.
+  if (first_text_of_row) tell_changed_rows();
 }
 
 void Console::put_character(std::uint8_t code) {
@@ -87,6 +99,7 @@ void Console::put_character(std::uint8_t code) {
     std::memcpy(screen_.row(top + y) + left, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
   }
   text_[row_ - 1][column_ - 1] = static_cast<char>(code);
+  extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
   ++column_;
 }
 
@@ -100,7 +113,7 @@ void Console::line_break() {
   next_row();
   wrapped_[row_ - 1] = false;
   column_ = 1;
-  tell_row(row_);
+  mark_changed(row_);
 }
 
 void Console::next_row() {
@@ -112,6 +125,7 @@ void Console::next_row() {
 }
 
 void Console::scroll_up() {
+  tell_changed_rows();  // by the line numbers they had before the scroll
   constexpr std::size_t row_bytes = static_cast<std::size_t>(Screen::width) * cell_height;
   constexpr std::size_t kept_bytes = row_bytes * (rows - 1);
   std::memmove(screen_.row(0), screen_.row(cell_height), kept_bytes);
@@ -120,25 +134,63 @@ void Console::scroll_up() {
   text_.back().fill(' ');
   std::move(wrapped_.begin() + 1, wrapped_.end(), wrapped_.begin());
   wrapped_.back() = false;
+  std::move(extent_.begin() + 1, extent_.end(), extent_.begin());
+  extent_.back() = 0;
   ++line_base_;
 }
 
-// Hands the display the whole line that `row` belongs to, without its
-// trailing blanks, or with those before the cursor (the blank after a
-// prompt's question mark, where the reply goes).
-void Console::tell_row(int row, TrailingBlanks blanks) {
+// The row and the rows its text wrapped onto, and the row it wrapped from.
+Console::LineRows Console::line_of(int row) const {
   int first = row;
   while (first > 1 && wrapped_[first - 1]) --first;
   int last = row;
   while (last < rows && wrapped_[last]) ++last;
-  told_.clear();
-  for (int r = first; r <= last; ++r) told_.append(text_[r - 1].data(), columns);
-  std::size_t length = told_.find_last_not_of(' ') + 1;
-  if (blanks == TrailingBlanks::KeptToCursor && row_ >= first && row_ <= last) {
-    length = std::max(length, static_cast<std::size_t>((row_ - first) * columns + column_ - 1));
+  return {first, last};
+}
+
+void Console::mark_changed(int row) {
+  changed_[row - 1] = true;
+  first_changed_ = std::min(first_changed_, row);
+  last_changed_ = std::max(last_changed_, row);
+}
+
+// Each line with a changed row once, top to bottom.
+void Console::tell_changed_rows() {
+  for (int row = first_changed_; row <= last_changed_; ++row) {
+    if (!changed_[row - 1]) continue;
+    const LineRows line = line_of(row);
+    std::fill(changed_.begin() + line.first - 1, changed_.begin() + line.last, false);
+    tell_line(line, TrailingBlanks::Dropped);
+    row = line.last;
   }
-  told_.resize(length);
-  display_.text_row_changed(first + line_base_, told_);
+  first_changed_ = rows + 1;
+  last_changed_ = 0;
+}
+
+// Hands the display the whole line without its trailing blanks, or with
+// those before the cursor (the blank after a prompt's question mark, where
+// the reply goes).
+void Console::tell_line(LineRows line, TrailingBlanks blanks) {
+  std::size_t length = text_length(line);
+  if (blanks == TrailingBlanks::KeptToCursor && row_ >= line.first && row_ <= line.last) {
+    length = std::max(length, static_cast<std::size_t>((row_ - line.first) * columns + column_ - 1));
+  }
+  told_.clear();
+  for (int row = line.first; told_.size() < length; ++row) {
+    told_.append(text_[row - 1].data(), std::min<std::size_t>(columns, length - told_.size()));
+  }
+  display_.text_row_changed(line.first + line_base_, told_);
+}
+
+// Up to the last character that is not a blank; only the columns up to a
+// row's extent can hold one.
+std::size_t Console::text_length(LineRows line) const {
+  for (int row = line.last; row >= line.first; --row) {
+    for (int column = extent_[row - 1]; column > 0; --column) {
+      if (text_[row - 1][column - 1] != ' ') return static_cast<std::size_t>((row - line.first) * columns + column);
+    }
+  }
+  return 0;
 }
 
 std::string_view Console::row_text(int row) const { return {text_[row - 1].data(), columns}; }
@@ -154,7 +206,8 @@ void Console::print_integer(std::int16_t value) {
 std::string Console::prompted_input(std::string_view prompt) {
   for (;;) {
     print(std::string(prompt) + "? ");
-    tell_row(row_, TrailingBlanks::KeptToCursor);
+    tell_changed_rows();
+    tell_line(line_of(row_), TrailingBlanks::KeptToCursor);
     std::string line = read_reply();
     line_break();
     PromptReply reply = first_item_of_line(line);
@@ -192,12 +245,14 @@ std::function<void(std::string_view)> Console::echo_at_cursor() {
       column_ = column;
     }
     shown = typed.size();
+    tell_changed_rows();
   };
 }
 
 std::optional<std::uint8_t> Console::poll_key() { return display_.poll_key(); }
 
 std::uint8_t Console::wait_key() {
+  tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
   present();
   screen_file_.save(screen_);
@@ -209,7 +264,10 @@ std::uint8_t Console::wait_key() {
   return key;
 }
 
-void Console::present() { display_.present(screen_); }
+void Console::present() {
+  tell_changed_rows();
+  display_.present(screen_);
+}
 
 void Console::print_lines(std::string_view text) {
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
@@ -230,6 +288,7 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   display_.wait_key(screen_);
   int base_before = line_base_;
   line_break();
+  tell_changed_rows();
   if (line_base_ != base_before) screen_file_.save(screen_);  // the line break scrolled the screen
   if (profile_.flushes_keys_after_report) display_.flush_keys();
   clear_break_request();

@@ -55,7 +55,8 @@ class Console {
   std::optional<std::uint8_t> poll_key();
   // Key polls until one returns a key (the screen is saved before waiting).
   std::uint8_t wait_key();
-  // A progress point: lets the display show the screen if a frame is due.
+  // A progress point: tells the display the rows changed since the last
+  // one, then lets it show the screen if a frame is due.
   void present();
 
   // The report that ends a run (stop, error or break) and the last key.
@@ -76,7 +77,14 @@ class Console {
   void next_row();
   void scroll_up();
   enum class TrailingBlanks { Dropped, KeptToCursor };
-  void tell_row(int row, TrailingBlanks blanks = TrailingBlanks::Dropped);
+  struct LineRows {
+    int first, last;
+  };
+  LineRows line_of(int row) const;
+  void mark_changed(int row);
+  void tell_changed_rows();
+  void tell_line(LineRows line, TrailingBlanks blanks);
+  std::size_t text_length(LineRows line) const;
   void print_lines(std::string_view text);
   std::string read_reply();
   std::function<void(std::string_view)> echo_at_cursor();
@@ -88,8 +96,12 @@ class Console {
   int row_ = 1, column_ = 1;
   std::array<std::array<char, columns>, rows> text_{};
   std::array<bool, rows> wrapped_{};  // the row goes on from the row above
+  std::array<int, rows> extent_{};    // no text beyond this column
+  int first_changed_ = rows + 1;      // the rows not yet told to the display
+  int last_changed_ = 0;              // lie between these two, none when last < first
+  std::array<bool, rows> changed_{};
   int line_base_ = 0;                 // what the display's line numbers add to a row
-  std::string told_;                  // the text last handed to the display
+  std::string told_;                  // the text of a wrapped line, for the display
 };
 
 // The text of a report, without the final "Hit any key" part: used by

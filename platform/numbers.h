@@ -9,25 +9,50 @@
 //  - tables test every subscript ("Subscript out of range").
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/failure.h"
 
 namespace kalmur {
 
-// Nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4).
-long double round_half_even(long double value);
+// The stores below are inline: the drawing makes some three million of
+// them a run.
+
+// Nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4). The
+// program never leaves the default rounding mode, which rounds halves to
+// even; rintl is nearbyintl without saving the floating-point state.
+inline long double round_half_even(long double value) { return std::rintl(value); }
+
+namespace detail {
+template <class Int>
+Int round_to(long double value) {
+  const long double rounded = round_half_even(value);
+  if (!(rounded >= static_cast<long double>(std::numeric_limits<Int>::min()) &&
+        rounded <= static_cast<long double>(std::numeric_limits<Int>::max()))) {
+    fail(ErrorCode::Overflow);
+  }
+  // Whole and within 32 bits, so a double holds it exactly; converting a
+  // double needs no switch of the rounding mode, as a long double's would.
+  return static_cast<Int>(static_cast<double>(rounded));
+}
+}  // namespace detail
 
 // Stores of a real value into an integer: halves to even, range-tested.
-std::int16_t round_to_int16(long double value);
-std::int32_t round_to_int32(long double value);
+inline std::int16_t round_to_int16(long double value) { return detail::round_to<std::int16_t>(value); }
+inline std::int32_t round_to_int32(long double value) { return detail::round_to<std::int32_t>(value); }
 
 // The integer-part operation: rounds down.
 long double round_down(long double value);
 
 // A store into single precision; "Overflow" when the value is beyond it.
-float to_single(long double value);
+inline float to_single(long double value) {
+  const float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) fail(ErrorCode::Overflow);
+  return stored;
+}
 
 // Whether 16-bit integer arithmetic is range-tested or wraps around.
 enum class Overflow { Test, Wrap };

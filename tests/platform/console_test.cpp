@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "platform/break_request.h"
 #include "tests/platform/console_rig.h"
@@ -219,11 +221,39 @@ TEST(ConsoleLines, AWrappedLineIsToldAsOne) {
   ConsoleRig rig;
   rig.console.locate(5, 78);
   rig.console.print("wrapped");
+  rig.console.present();
   ASSERT_FALSE(rig.display.lines.empty());
   auto [row, text] = rig.display.lines.back();
   EXPECT_EQ(text, std::string(77, ' ') + "wrapped");
   rig.console.locate(6, 10);
+  rig.console.present();
   EXPECT_EQ(rig.display.lines.back().first, row);
+}
+
+// A row's first text is told at once; a counter printed after it again
+// and again is told with its latest text at the next progress point, each
+// changed line once and top to bottom, and before a key wait.
+TEST(ConsoleLines, ChangedLinesAreToldOnceAtTheNextProgressPoint) {
+  using Lines = std::vector<std::pair<int, std::string>>;
+  ConsoleRig rig(kalmur_profile(), "k");
+  rig.display.key_pending = false;
+  rig.console.locate(1, 1);
+  rig.console.print("Count:");
+  ASSERT_EQ(rig.display.lines.size(), 1u);
+  const int base = rig.display.lines.front().first - 1;
+  for (std::int16_t n = 1; n <= 3; ++n) {
+    rig.console.locate(1, 7);
+    rig.console.print_integer(n);
+  }
+  EXPECT_EQ(rig.display.lines, (Lines{{base + 1, "Count:"}}));
+  rig.console.present();
+  rig.console.present();
+  EXPECT_EQ(rig.display.lines, (Lines{{base + 1, "Count:"}, {base + 1, "Count: 3"}, {base + 2, ""}}));
+  rig.console.locate(1, 7);
+  rig.console.print_integer(4);
+  rig.console.wait_key();
+  EXPECT_EQ(rig.display.lines.size(), 5u);
+  EXPECT_EQ(rig.display.lines[3], (std::pair<int, std::string>{base + 1, "Count: 4"}));
 }
 
 }  // namespace

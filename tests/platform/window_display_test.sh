@@ -20,8 +20,7 @@ for tool in Xvfb xdotool import convert python3; do
 done
 [ -x "$build/kalmur" ] && [ -x "$build/kalmur1" ] || skip "no kalmur program in $build"
 [ -f "$build/kalmur_window.so" ] || skip "this build has no window display (built without SDL2)"
-# SDL2 opens libdbus and never shuts it down; the leak checker would report
-# that as a leak at exit, and suppressions cannot name a library gone by then.
+# SDL2 never shuts down the libdbus it opens: a leak at exit no suppression can match.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 work=$(mktemp -d)
