@@ -11,26 +11,53 @@ namespace kalmur {
 
 namespace {
 
+// Values of a slow function of a single-precision number, kept by the
+// number's bit pattern so that each is worked out once: the samples of a
+// row share their vertical angle, the rows repeat the same azimuths, the
+// tilt never changes, and a pattern repeats a few hundred levels over
+// thousands of samples. The values are exactly those the function gives.
+// A key is never pushed out by another (open addressing); the table starts
+// afresh when half full.
+template <class Value>
+class KeptValues {
+ public:
+  template <class Compute>
+  const Value& get(float key, Compute compute) {
+    const auto bits = std::bit_cast<std::uint32_t>(key);
+    const std::size_t home = (bits * 2654435761u) >> (32 - capacity_bits);
+    std::size_t at = home;
+    for (; filled_[at]; at = (at + 1) % capacity) {
+      if (keys_[at] == bits) return values_[at];
+    }
+    if (count_ == capacity / 2) {
+      filled_.fill(false);
+      count_ = 0;
+      at = home;
+    }
+    filled_[at] = true;
+    keys_[at] = bits;
+    values_[at] = compute();
+    ++count_;
+    return values_[at];
+  }
+
+ private:
+  static constexpr int capacity_bits = 10;
+  static constexpr std::size_t capacity = std::size_t{1} << capacity_bits;
+  std::array<std::uint32_t, capacity> keys_{};
+  std::array<bool, capacity> filled_{};
+  std::array<Value, capacity> values_{};
+  std::size_t count_ = 0;
+};
+
 struct CosineSine {
   long double cosine, sine;
 };
 
-// cosl and sinl of a stored single-precision angle. The samples of a row
-// share their vertical angle, the rows repeat the same azimuths and the
-// tilt never changes, so the same few angles come back again and again:
-// each pair is kept in a small table by the angle's bit pattern, and the
-// values are exactly those the two functions give.
+// cosl and sinl of a stored single-precision angle.
 CosineSine cosine_sine(float angle_rad) {
-  struct Slot {
-    std::uint32_t bits;
-    bool filled;
-    CosineSine value;
-  };
-  static std::array<Slot, 256> slots{};
-  const auto bits = std::bit_cast<std::uint32_t>(angle_rad);
-  Slot& slot = slots[(bits * 2654435761u) >> 24];
-  if (!slot.filled || slot.bits != bits) slot = {bits, true, {cosl(angle_rad), sinl(angle_rad)}};
-  return slot.value;
+  static KeptValues<CosineSine> kept;
+  return kept.get(angle_rad, [angle_rad] { return CosineSine{cosl(angle_rad), sinl(angle_rad)}; });
 }
 
 // A vertical angle of 0 points straight up; a negative one lands on the far
@@ -40,10 +67,15 @@ std::int16_t elevation_of(const RunState& state, std::int16_t vertical_angle_deg
   return state.ints.sub(90, vertical_angle_deg);
 }
 
+// powl(10, level / 20), the slowest step of a sample.
+long double power_of_level(float level_db) {
+  static KeptValues<long double> kept;
+  return kept.get(level_db, [level_db] { return std::pow(10.0L, static_cast<long double>(level_db) / 20.0L); });
+}
+
 // 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
 float amplitude_of(const Settings& settings, float level_db) {
-  long double power = std::pow(10.0L, static_cast<long double>(level_db) / 20.0L);
-  return to_single(power / settings.level_divisor);
+  return to_single(power_of_level(level_db) / settings.level_divisor);
 }
 
 // The coordinates before the tilt, r times the first factor, times the second.

@@ -93,10 +93,9 @@ void Console::print(std::string_view text) {
 
 void Console::put_character(std::uint8_t code) {
   const CellImage& cell = cell_images()[code];
-  int left = (column_ - 1) * cell_width;
-  int top = (row_ - 1) * cell_height;
+  std::uint8_t* cell_pixels = screen_.row((row_ - 1) * cell_height) + (column_ - 1) * cell_width;
   for (int y = 0; y < cell_height; ++y) {
-    std::memcpy(screen_.row(top + y) + left, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
+    std::memcpy(cell_pixels + y * Screen::width, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
   }
   text_[row_ - 1][column_ - 1] = static_cast<char>(code);
   extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
@@ -174,6 +173,10 @@ void Console::tell_line(LineRows line, TrailingBlanks blanks) {
   std::size_t length = text_length(line);
   if (blanks == TrailingBlanks::KeptToCursor && row_ >= line.first && row_ <= line.last) {
     length = std::max(length, static_cast<std::size_t>((row_ - line.first) * columns + column_ - 1));
+  }
+  if (line.first == line.last) {
+    display_.text_row_changed(line.first + line_base_, std::string_view(text_[line.first - 1].data(), length));
+    return;
   }
   told_.clear();
   for (int row = line.first; told_.size() < length; ++row) {

@@ -59,10 +59,16 @@ std::uint64_t pixel_bits(std::uint8_t plane_byte) {
   return ((masked + seven_bits_of_each_byte) >> 7) & low_bit_of_each_byte;
 }
 
-// Up to eight pixels as a word; the pixels past `count` are 0.
+// Up to eight pixels as a word; the pixels past `count` are 0. A short
+// group is gathered in a register: copied into a word in memory it would
+// be read back before the copy had settled, a stall on every image row.
 std::uint64_t load_pixels(const std::uint8_t* pixels, int count) {
   std::uint64_t word = 0;
-  std::memcpy(&word, pixels, static_cast<std::size_t>(count));
+  if (count == 8) {
+    std::memcpy(&word, pixels, 8);
+    return word;
+  }
+  for (int i = count - 1; i >= 0; --i) word = (word << 8) | pixels[i];
   return word;
 }
 

@@ -59,9 +59,37 @@ std::int64_t minor_steps_after(const LineWalk& walk, std::int64_t k) {
   return (4 * walk.minor * k + 3 * walk.major) / (4 * walk.major);
 }
 
+// Both ends on the screen: every pixel between is too, so the walk steps
+// through the pixels by their index, without clipping or a test per pixel.
+bool wholly_on_screen(int x1, int y1, int x2, int y2) {
+  return x1 >= 0 && x1 < Screen::width && x2 >= 0 && x2 < Screen::width && y1 >= 0 && y1 < Screen::height &&
+         y2 >= 0 && y2 < Screen::height;
+}
+
 }  // namespace
 
+void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  const LineWalk walk = walk_of(x1, y1, x2, y2);
+  const std::ptrdiff_t major_step = walk.major_dx + walk.major_dy * std::ptrdiff_t{width};
+  const std::ptrdiff_t minor_step = walk.minor_dx + walk.minor_dy * std::ptrdiff_t{width};
+  std::ptrdiff_t at = walk.start_y * width + walk.start_x;
+  std::int64_t term = 4 * walk.minor - walk.major;
+  for (std::int64_t k = 0; k <= walk.major; ++k, at += major_step) {
+    pixels_[static_cast<std::size_t>(at)] = attribute;
+    if (term >= 0) {
+      at += minor_step;
+      term += 4 * (walk.minor - walk.major);
+    } else {
+      term += 4 * walk.minor;
+    }
+  }
+}
+
 void Screen::draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  if (wholly_on_screen(x1, y1, x2, y2)) {
+    draw_unclipped_line(x1, y1, x2, y2, attribute);
+    return;
+  }
   LineWalk walk = walk_of(x1, y1, x2, y2);
   StepRange steps = visible_steps(walk);
   if (steps.first > steps.last) return;

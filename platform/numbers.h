@@ -27,9 +27,28 @@ namespace kalmur {
 inline long double round_half_even(long double value) { return std::rintl(value); }
 
 namespace detail {
+// Every long double of magnitude 2^63 to 2^64 is a whole number, so adding
+// 1.5 x 2^63 to a value of magnitude below 2^62 rounds it to a whole
+// number, halves to even, and subtracting it again is exact: several times
+// faster than the instruction rintl becomes. That needs sums kept to the
+// long double's 64 bits, as the machine keeps them; an emulator may keep
+// 53 (valgrind does), and there the rounding is left to rintl.
+constexpr long double whole_number_shift = 0x1.8p63L;
+constexpr long double shift_limit = 0x1p62L;
+
+bool sums_keep_64_bits();
+// Set before main; false (rintl) until then.
+inline const bool long_double_sums_keep_64_bits = sums_keep_64_bits();
+
+inline long double nearest_whole(long double value) {
+  if (!long_double_sums_keep_64_bits) return round_half_even(value);
+  return (value + whole_number_shift) - whole_number_shift;
+}
+
 template <class Int>
 Int round_to(long double value) {
-  const long double rounded = round_half_even(value);
+  if (!(value > -shift_limit && value < shift_limit)) fail(ErrorCode::Overflow);  // far out, or not a number
+  const long double rounded = nearest_whole(value);
   if (!(rounded >= static_cast<long double>(std::numeric_limits<Int>::min()) &&
         rounded <= static_cast<long double>(std::numeric_limits<Int>::max()))) {
     fail(ErrorCode::Overflow);

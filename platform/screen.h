@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/numbers.h"
+
 namespace kalmur {
 
 struct Rgb6 {
@@ -62,10 +64,14 @@ class Screen {
   // buffer is shorter than its own size says.
   void put_image_or(int x, int y, std::span<const std::uint8_t> buffer);
 
-  // Attribute at (x, y), -1 off the screen.
-  int read_pixel(int x, int y) const;
+  // Attribute at (x, y), -1 off the screen. Inline: the rings read some
+  // 460000 pixels.
+  int read_pixel(int x, int y) const {
+    if (x < 0 || x >= width || y < 0 || y >= height) return -1;
+    return row(y)[x];
+  }
   // Single-precision coordinates are rounded halves to even.
-  int read_pixel(float x, float y) const;
+  int read_pixel(float x, float y) const { return read_pixel(int{round_to_int16(x)}, int{round_to_int16(y)}); }
   void set_pixel(int x, int y, int colour);
   void set_pixel(float x, float y, int colour);
 
@@ -83,6 +89,7 @@ class Screen {
   // The rectangle between two opposite corners, clipped.
   void fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   void draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);
+  void draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);
 
   std::array<std::uint8_t, width * height> pixels_{};
   std::array<Rgb6, 16> palette_{};

@@ -1,8 +1,6 @@
 // The coordinates of one patch, from its corners to its painting steps.
 #include "render/patch_geometry.h"
 
-#include <cmath>
-
 #include "geometry/projection.h"
 #include "platform/screen.h"
 
@@ -95,9 +93,14 @@ Pixel fill_seed(const PatchPositions& corners) {
           round_to_int16(first_row_pair / 2.0L + second_row_pair / 2.0L)};
 }
 
+// q^4 as the square of the square rather than powl(q, 4), which is slow.
+// The two can differ in the last bits, but not in floor(10 q^4): checked
+// for every radius and largest radius the program can meet (0 <= radius <=
+// largest radius <= 32767), and for larger radii up to the overflow.
 std::int16_t level_colour(std::int16_t radius, std::int16_t largest_radius) {
   long double q = quotient(radius, largest_radius);
-  long double q_to_the_fourth = std::pow(q, 4.0L);
+  const long double q_squared = q * q;
+  const long double q_to_the_fourth = q_squared * q_squared;
   return round_to_int16(round_down(10.0L * q_to_the_fourth) + 6.0L);
 }
 

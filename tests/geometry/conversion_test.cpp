@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "tests/support/test_run.h"
 
@@ -72,6 +73,42 @@ TEST(Conversion, WorkedPointsBeforeTheTilt) {
 TEST(Conversion, RadiansUseTheProgramsOwnTwoPi) {
   EXPECT_EQ(degrees_to_radians(360.0f), static_cast<long double>(6.2831852));
   EXPECT_NE(degrees_to_radians(360.0f), 2 * std::acos(-1.0L));
+}
+
+// The point as the formulas give it, every cosine and power worked out
+// afresh.
+Coordinates point_the_long_way(const Settings& settings, int vertical_deg, int azimuth_deg, float level_db) {
+  const int elevation_deg = vertical_deg < 0 ? vertical_deg - 90 : 90 - vertical_deg;
+  const float amplitude = to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / 6.0L);
+  const long double r = round_to_int16(32767.0L * amplitude);
+  const float elevation = to_single(degrees_to_radians(static_cast<float>(elevation_deg)));
+  const float azimuth = to_single(degrees_to_radians(static_cast<float>(azimuth_deg)));
+  const float turned = to_single(static_cast<long double>(azimuth) + settings.azimuth_offset);
+  const std::int16_t x = round_to_int16(r * cosl(turned) * cosl(elevation));
+  const std::int16_t y = round_to_int16(r * sinl(turned) * cosl(elevation));
+  const std::int16_t z = round_to_int16(r * sinl(elevation));
+  const long double cos_tilt = cosl(settings.tilt_angle), sin_tilt = sinl(settings.tilt_angle);
+  return {round_to_int16(x * cos_tilt - z * sin_tilt), y, round_to_int16(x * sin_tilt + z * cos_tilt)};
+}
+
+// The cosines, sines and powers of ten are kept from sample to sample:
+// however many angles and levels come and in whatever order, each point
+// is the one its own sample gives.
+TEST(Conversion, EverySampleGivesItsOwnPoint) {
+  TestRun run;
+  std::mt19937 random(11);
+  for (int k = 0; k < 20000; ++k) {
+    const int vertical_deg = static_cast<int>(random() % 401) - 200;
+    const int azimuth_deg = static_cast<int>(random() % 721) - 360;
+    const float level_db = static_cast<float>(random() % 11500) / 100.0f - 99.99f;
+    convert_and_store(run.state, static_cast<std::int16_t>(vertical_deg), static_cast<std::int16_t>(azimuth_deg),
+                      level_db, 1);
+    const Coordinates expected = point_the_long_way(run.state.settings, vertical_deg, azimuth_deg, level_db);
+    const Coordinates actual = point_of(run.state, 1);
+    ASSERT_EQ(actual.x, expected.x) << vertical_deg << " " << azimuth_deg << " " << level_db;
+    ASSERT_EQ(actual.y, expected.y) << vertical_deg << " " << azimuth_deg << " " << level_db;
+    ASSERT_EQ(actual.z, expected.z) << vertical_deg << " " << azimuth_deg << " " << level_db;
+  }
 }
 
 TEST(Conversion, LargestRadiusOnlyGrows) {

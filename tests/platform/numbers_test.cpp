@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "tests/support/test_run.h"
 
@@ -27,6 +30,30 @@ TEST(RoundToInt16, RangeTestsAfterRounding) {
   EXPECT_EQ(error_of([] { round_to_int16(32767.5L); }), ErrorCode::Overflow);
   EXPECT_EQ(error_of([] { round_to_int16(-32769.0L); }), ErrorCode::Overflow);
   EXPECT_EQ(error_of([] { round_to_int16(1.0L / 0.0L); }), ErrorCode::Overflow);
+}
+
+// The stores round as round_half_even does, for values of every size:
+// halves, near halves and values with many digits after the point.
+TEST(RoundToInt32, RoundsAsRoundHalfEvenForAnyValue) {
+  std::mt19937_64 random(5);
+  for (int k = 0; k < 200000; ++k) {
+    const int scale = static_cast<int>(random() % 40) - 8;
+    const long double whole = static_cast<long double>(static_cast<std::int64_t>(random() % 2000001) - 1000000);
+    const long double values[] = {std::ldexp(whole, scale), std::ldexp(whole, scale) + 0.5L,
+                                  std::nextafter(std::ldexp(whole, scale) + 0.5L, 0.0L),
+                                  std::ldexp(static_cast<long double>(static_cast<std::int64_t>(random())), -40)};
+    for (long double value : values) {
+      const long double expected = round_half_even(value);
+      if (expected < INT32_MIN || expected > INT32_MAX) {
+        ASSERT_EQ(error_of([&] { round_to_int32(value); }), ErrorCode::Overflow) << static_cast<double>(value);
+      } else {
+        ASSERT_EQ(round_to_int32(value), static_cast<std::int32_t>(expected)) << static_cast<double>(value);
+      }
+    }
+  }
+  for (long double far : {0x1p62L, -0x1p62L, 0x1p70L, -1e300L, static_cast<long double>(NAN)}) {
+    EXPECT_EQ(error_of([&] { round_to_int32(far); }), ErrorCode::Overflow) << static_cast<double>(far);
+  }
 }
 
 TEST(RoundToInt32, RangeTestsAfterRounding) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "tests/support/test_run.h"
@@ -55,6 +56,28 @@ TEST(TextToNumber, GivesTheCorrectlyRoundedDouble) {
     EXPECT_EQ(text_to_number(text), std::strtod(text, nullptr)) << text;
   }
   EXPECT_EQ(text_to_number("9007199254740993.0000000001"), 9007199254740994.0);
+  EXPECT_EQ(text_to_number(" 90071992547 40993.00000\t00001 "), 9007199254740994.0);
+}
+
+// Short numbers, as the sample fields hold, take a quicker way than long
+// ones; it must give the same correctly rounded double for every one of
+// them, whatever the digits, the point and the exponent.
+TEST(TextToNumber, ShortNumbersGiveTheCorrectlyRoundedDouble) {
+  std::mt19937_64 random(2024);
+  for (int k = 0; k < 200000; ++k) {
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 19);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 3 == 0) {
+      text += 'E';
+      text += std::to_string(static_cast<int>(random() % 61) - 30);
+    }
+    ASSERT_EQ(text_to_number(text), std::strtod(text.c_str(), nullptr)) << text;
+  }
 }
 
 TEST(TextToNumber, BeyondTheDoubleRangeGivesInfinityOrZero) {

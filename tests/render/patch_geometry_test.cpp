@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/screen.h"
 #include "tests/render/surface_fixture.h"
 #include "tests/support/test_run.h"
@@ -95,6 +97,20 @@ TEST(LevelColour, TenPowersOfTheRadiusRatio) {
     EXPECT_EQ(level_colour(c.radius, 5461), c.colour) << c.radius;
   }
   EXPECT_EQ(level_colour(32767, 32767), 16);
+}
+
+// The colour is floor(10 q^4) + 6 with q^4 as powl gives it, though it is
+// worked out as a square of a square: every radius up to the largest, for
+// largest radii of every size.
+TEST(LevelColour, SameAsWithPowlForEveryRadius) {
+  for (int largest : {1, 2, 3, 7, 10, 99, 1000, 4097, 5461, 9999, 12345, 30000, 32766, 32767}) {
+    for (int radius = 0; radius <= largest; ++radius) {
+      const long double q = static_cast<long double>(radius) / largest;
+      const long double expected = std::floor(10.0L * std::pow(q, 4.0L)) + 6.0L;
+      ASSERT_EQ(level_colour(static_cast<std::int16_t>(radius), static_cast<std::int16_t>(largest)), expected)
+          << radius << " of " << largest;
+    }
+  }
 }
 
 TEST(LevelColour, NoneWhenEveryRadiusIsZero) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "geometry/projection.h"
 #include "render/palette.h"
 #include "tests/support/test_run.h"
 
@@ -44,6 +45,54 @@ TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
     ASSERT_EQ(run.state.rings.z[i], round_to_int32(x * std::sin(static_cast<long double>(settings.tilt_angle))))
         << "point " << i;
     angle = to_single(angle + static_cast<long double>(to_single(settings.pi / 720.0L)));
+  }
+}
+
+// The rings as the formulas give them, every ring point and every spoke
+// sample worked out afresh and dotted where the background shows.
+void draw_rings_the_long_way(const Settings& settings, Screen& screen) {
+  const Int16Arith ints(Overflow::Test);
+  const auto dot = [&screen](auto column, auto row) {
+    if (screen.read_pixel(column, row) == 0) screen.set_pixel(column, row, outline_attribute);
+  };
+  const float angle_step = to_single(settings.pi / 720.0L), angle_end = to_single(2.0L * settings.pi);
+  for (float k = 0.0f; k <= settings.zoom_factor; k = to_single(k + static_cast<long double>(0.025f))) {
+    const long double distance = to_single(std::pow(static_cast<long double>(k), 3.0L)) * settings.full_scale;
+    int i = 1;
+    for (float angle = 0.0f; angle <= angle_end; angle = to_single(angle + static_cast<long double>(angle_step))) {
+      const long double turned = static_cast<long double>(angle) + settings.azimuth_offset;
+      const float x = to_single(distance * std::cos(turned)), y = to_single(distance * std::sin(turned));
+      const std::int32_t z = round_to_int32(x * std::sin(static_cast<long double>(settings.tilt_angle)));
+      const int column = column_of(settings, y), row = row_of(settings, ints, static_cast<float>(z));
+      dot(column, row);
+      if (i++ % 60 != 0) continue;
+      const int centre_column = column_of(settings, 0.0f), centre_row = row_of(settings, ints, 0.0f);
+      for (float t = 0.0f; t <= 0.99f; t = to_single(t + static_cast<long double>(0.01f))) {
+        dot(to_single(centre_column + (column - centre_column) * static_cast<long double>(t)),
+            to_single(centre_row + (row - centre_row) * static_cast<long double>(t)));
+      }
+    }
+  }
+}
+
+// Around a surface and on a bare screen, the drawing sets exactly the
+// pixels that the formulas give, though it takes each cosine once for all
+// rings, does not project the ring points it knows to be off the screen
+// and stops working out a spoke's samples once the spoke has left it.
+TEST(ReferenceRings, SetTheSamePixelsAsTheFormulas) {
+  for (bool with_surface : {false, true}) {
+    TestRun run;
+    Screen expected;
+    if (with_surface) {
+      for (Screen* screen : {&run.screen, &expected}) screen->filled_box(150, 90, 420, 260, 14);
+    }
+    draw_reference_rings(run.state);
+    draw_rings_the_long_way(run.state.settings, expected);
+    int differing = 0;
+    for (std::size_t p = 0; p < expected.pixels().size(); ++p) {
+      differing += run.screen.pixels()[p] != expected.pixels()[p];
+    }
+    EXPECT_EQ(differing, 0) << (with_surface ? "with" : "without") << " a surface";
   }
 }
 
