@@ -13,6 +13,8 @@
 namespace kalmur {
 
 constexpr std::uint8_t key_enter = 13;
+// What a key wait ended by the break request answers: Ctrl-C.
+constexpr std::uint8_t key_break = 3;
 
 class Display {
  public:

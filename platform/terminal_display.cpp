@@ -21,8 +21,6 @@ namespace {
 
 // The platform's line editor holds this many characters; more are dropped.
 constexpr std::size_t longest_reply = 255;
-// What a key wait ended by the break request answers: Ctrl-C.
-constexpr std::uint8_t key_break = 3;
 // A flush of a pipe or file reads at most this much: a file of endless
 // bytes must not hold the run.
 constexpr int flush_chunks = 16;
