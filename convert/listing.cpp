@@ -44,15 +44,20 @@ class Lines {
     if (end == std::string_view::npos) end = text_.size();
     std::string_view line = text_.substr(position_, end - position_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ended_ = end < text_.size();
     position_ = end + 1;
     ++number_;
     return line;
   }
   int number() const { return number_; }
+  // False when the last line given stops at the end of the text, without
+  // its line break: the listing was cut off there.
+  bool line_ended() const { return ended_; }
 
  private:
   std::string_view text_;
   std::size_t position_ = 0;
+  bool ended_ = true;
   int number_ = 0;
 };
 
@@ -86,7 +91,7 @@ double number_in(std::string_view word, int line_number) {
 
 std::string_view next_line_in_table(Lines& lines, std::size_t table_number) {
   std::optional<std::string_view> line = lines.next();
-  if (!line) truncated(lines, table_number);
+  if (!line || !lines.line_ended()) truncated(lines, table_number);
   return *line;
 }
 
