@@ -12,9 +12,9 @@ namespace kalmur::convert {
 
 namespace {
 
-std::string degrees_text(long long hundredths) {
+std::string degrees_text(long long angle_hundredths) {
   char text[32];
-  std::snprintf(text, sizeof text, "%g", static_cast<double>(hundredths) / 100);
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(angle_hundredths) / 100);
   return text;
 }
 
@@ -58,8 +58,8 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
 std::string table_summary(const PatternTable& table, int table_number) {
   std::set<long long> thetas, phis;
   for (const PatternSample& sample : table.samples) {
-    thetas.insert(std::llround(sample.theta_deg * 100));
-    phis.insert(std::llround(sample.phi_deg * 100));
+    thetas.insert(hundredths(sample.theta_deg));
+    phis.insert(hundredths(sample.phi_deg));
   }
   char text[256];
   std::snprintf(text, sizeof text, "%d  %g MHz  %zu directions  THETA %s  PHI %s  largest total gain %.2f dBi",

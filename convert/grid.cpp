@@ -15,10 +15,6 @@ namespace kalmur::convert {
 
 namespace {
 
-// The engine prints angles to hundredths of a degree; angles are compared
-// in those units so that 10.00 and 9.999999 are one direction.
-long long hundredths(double degrees) { return std::llround(degrees * 100); }
-
 constexpr long long azimuth_step_hundredths = azimuth_step_deg * 100;
 constexpr int last_slot = samples_per_row - 1;  // azimuth 360, the same direction as 0
 
@@ -59,6 +55,8 @@ GridRow complete_row(double theta_deg, PartialRow& partial, int title_line) {
 
 }  // namespace
 
+long long hundredths(double value) { return std::llround(value * 100); }
+
 PatternGrid make_grid(const PatternTable& table) {
   std::map<long long, PartialRow> rows;  // by THETA, ascending
   for (const PatternSample& sample : table.samples) {
@@ -84,7 +82,7 @@ double largest_total_db(const PatternTable& table) {
 
 void subtract_from_levels(PatternGrid& grid, double reference_db) {
   auto subtract = [reference_db](double& level_db) {
-    if (hundredths(level_db) != hundredths(no_field_db)) level_db -= reference_db;
+    if (std::fabs(level_db - no_field_db) >= 0.005) level_db -= reference_db;
   };
   for (GridRow& row : grid.rows) {
     for (Levels& levels : row.levels) {

@@ -29,6 +29,10 @@ struct PatternGrid {
   std::vector<GridRow> rows;
 };
 
+// The engine prints angles and levels to hundredths; they are compared in
+// those units, so that 10.00 and 9.999999 are one direction.
+long long hundredths(double value);
+
 // NEC's level where there is no field at all.
 constexpr double no_field_db = -999.99;
 

@@ -143,10 +143,22 @@ std::array<std::string, 3> read_table_heading(Lines& lines, std::size_t table_nu
   return {std::string(heading[2]), std::string(heading[3]), std::string(heading[4])};
 }
 
+// The pattern file holds whole degrees up to 32767; anything beyond is no
+// table the engine writes.
+constexpr double largest_angle_deg = 32767;
+
+double angle_in(std::string_view word, int line_number) {
+  const double angle_deg = number_in(word, line_number);
+  if (std::fabs(angle_deg) > largest_angle_deg) {
+    throw ConversionError("an angle out of range: \"" + std::string(word) + "\"", line_number);
+  }
+  return angle_deg;
+}
+
 PatternSample sample_in(std::string_view line, int line_number) {
   const std::vector<std::string_view> fields = words(line, 5);
   if (fields.size() < 5) throw ConversionError("a pattern line with fewer than five numbers", line_number);
-  return {number_in(fields[0], line_number), number_in(fields[1], line_number), number_in(fields[2], line_number),
+  return {angle_in(fields[0], line_number), angle_in(fields[1], line_number), number_in(fields[2], line_number),
           number_in(fields[3], line_number), number_in(fields[4], line_number)};
 }
 

@@ -69,6 +69,8 @@ TEST(NecListing, RefusesWhatIsNoWholeListing) {
   const std::string cut_in_line = good.substr(0, broadside_at + 30);
   std::string spoiled = good;
   spoiled.replace(broadside_at + 24, 4, "2.1x");
+  std::string far_azimuth = good;
+  far_azimuth.replace(broadside_at, 18, "   90.00  99999.00");
   std::string no_heading = good;
   no_heading.replace(no_heading.find("  THETA      PHI"), 16, "  ANGLES    PHI ");
 
@@ -82,6 +84,7 @@ TEST(NecListing, RefusesWhatIsNoWholeListing) {
       {"cut after a line of the table", cut_after_line, "ends inside pattern table 1", line_of(good, broadside)},
       {"cut inside a line of the table", cut_in_line, "ends inside pattern table 1", line_of(good, broadside)},
       {"a gain spoiled", spoiled, "a number that does not parse: \"2.1x\"", line_of(good, broadside)},
+      {"an azimuth beyond 32767 degrees", far_azimuth, "an angle out of range: \"99999.00\"", line_of(good, broadside)},
       {"no column heading", no_heading, "without its THETA PHI column heading", line_of(good, "  THETA      PHI")},
   };
   for (const Case& c : cases) {
