@@ -19,12 +19,17 @@
 
 namespace kalmur::testing {
 
-// A folder of this test process's own under the test temporary folder.
-inline std::filesystem::path convert_test_folder() {
-  const std::filesystem::path folder =
-      std::filesystem::path(::testing::TempDir()) / ("nec2pat_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  return folder;
+// A folder of this test process's own under the test temporary folder,
+// removed when the process ends.
+inline const std::filesystem::path& convert_test_folder() {
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::path(::testing::TempDir()) / ("nec2pat_" + std::to_string(::getpid()));
+    Folder() { std::filesystem::create_directories(path); }
+    ~Folder() { std::filesystem::remove_all(path); }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 inline std::string file_text(const std::filesystem::path& path) {
