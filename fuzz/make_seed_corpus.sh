@@ -2,7 +2,8 @@
 # Builds the fuzzers' seed corpus in OUT_DIR: the example pattern files,
 # small files with the cases the reader's tests cover (header forms,
 # commas, blank items, line-feed-only lines, Ctrl-Z, quotes, fields that
-# overflow, too many samples), and every input kept in fuzz/regressions/.
+# overflow, too many samples), the listings nec2c writes for the converter's
+# decks, and every input kept in fuzz/regressions/.
 set -euo pipefail
 out=${1:?usage: make_seed_corpus.sh OUT_DIR}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,3 +72,12 @@ for row in 0 1 2; do
   for column in $(seq 0 36); do grid+=$(sample $((row * 30)) $((column * 10)) "-$(((row * 7 + column) % 20))")$'\r\n'; done
 done
 seed three_rows "$grid"
+
+# What nec2c writes for the converter's small decks, for the listing parser.
+if command -v nec2c >/dev/null; then
+  for deck in "$source_dir"/tests/convert/decks/*.nec "$source_dir"/examples/*.nec; do
+    listing="$out/listing_$(basename "$deck" .nec).out"
+    nec2c -i "$deck" -o "$listing" >/dev/null
+    [ "$(wc -c <"$listing")" -le 400000 ] || rm "$listing"
+  done
+fi

@@ -1,0 +1,71 @@
+#include "convert/conversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "convert/conversion_error.h"
+#include "convert/grid.h"
+
+namespace kalmur::convert {
+
+namespace {
+
+std::string degrees_text(long long angle_hundredths) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(angle_hundredths) / 100);
+  return text;
+}
+
+// "0 to 180 step 10", from the distinct angles of one kind, in hundredths.
+std::string range_text(const std::set<long long>& angles) {
+  const long long first = *angles.begin();
+  const long long last = *angles.rbegin();
+  if (angles.size() == 1) return degrees_text(first);
+  std::set<long long> steps;
+  for (auto it = std::next(angles.begin()); it != angles.end(); ++it) steps.insert(*it - *std::prev(it));
+  const std::string step = steps.size() == 1 ? "step " + degrees_text(*steps.begin()) : "uneven steps";
+  return degrees_text(first) + " to " + degrees_text(last) + " " + step;
+}
+
+}  // namespace
+
+const PatternTable& table_numbered(const Listing& listing, int table_number) {
+  if (listing.tables.empty()) {
+    throw ConversionError("no radiation pattern table in the listing (the deck needs an RP card)", listing.line_count);
+  }
+  if (table_number < 1 || static_cast<std::size_t>(table_number) > listing.tables.size()) {
+    throw ConversionError("no pattern table " + std::to_string(table_number) + ": the listing holds " +
+                          std::to_string(listing.tables.size()) + " (1 to " + std::to_string(listing.tables.size()) +
+                          ")");
+  }
+  return listing.tables[static_cast<std::size_t>(table_number - 1)];
+}
+
+std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
+  const PatternTable& table = table_numbered(listing, options.table_number);
+  PatternGrid grid = make_grid(table);
+  const double largest_dbi = largest_total_db(table);
+  if (options.scale == LevelScale::RelativeToLargest) subtract_from_levels(grid, largest_dbi);
+  if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
+  const PatternDescription description{listing.comments, options.source_name, options.table_number,
+                                       table.frequency_mhz, table.gain_names, largest_dbi,
+                                       options.scale,       options.turn_deg};
+  return pattern_file_text(grid, description);
+}
+
+std::string table_summary(const PatternTable& table, int table_number) {
+  std::set<long long> thetas, phis;
+  for (const PatternSample& sample : table.samples) {
+    thetas.insert(hundredths(sample.theta_deg));
+    phis.insert(hundredths(sample.phi_deg));
+  }
+  char text[256];
+  std::snprintf(text, sizeof text, "%d  %g MHz  %zu directions  THETA %s  PHI %s  largest total gain %.2f dBi",
+                table_number, table.frequency_mhz, table.samples.size(), range_text(thetas).c_str(),
+                range_text(phis).c_str(), largest_total_db(table));
+  return text;
+}
+
+}  // namespace kalmur::convert

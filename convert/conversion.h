@@ -1,0 +1,28 @@
+// The whole conversion of a parsed listing: choosing the table, laying it
+// out as rows, the levels and the turn, and the text of the pattern file.
+#pragma once
+
+#include <string>
+
+#include "convert/listing.h"
+#include "convert/pattern_writer.h"
+
+namespace kalmur::convert {
+
+struct ConversionOptions {
+  int table_number = 1;  // counted from 1 in the listing's order
+  LevelScale scale = LevelScale::RelativeToLargest;
+  int turn_deg = 0;      // a multiple of 10
+  std::string source_name;  // the listing's name, told in the free text
+};
+
+// Throws ConversionError when the listing holds no table of that number.
+const PatternTable& table_numbered(const Listing& listing, int table_number);
+
+std::string convert_listing(const Listing& listing, const ConversionOptions& options);
+
+// One line about a table: its number, frequency, number of directions,
+// THETA and PHI ranges and steps, and largest total gain.
+std::string table_summary(const PatternTable& table, int table_number);
+
+}  // namespace kalmur::convert

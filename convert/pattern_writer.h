@@ -1,0 +1,33 @@
+// The pattern file: a few lines of free text that say where the pattern
+// came from, the ANGLE header, and one sample a line at the fixed
+// character positions the programs read, every line ending in CR LF.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "convert/grid.h"
+
+namespace kalmur::convert {
+
+enum class LevelScale {
+  RelativeToLargest,  // 0 dB at the largest total gain
+  Dbi,                // as the engine gives them
+};
+
+struct PatternDescription {
+  std::vector<std::string> comments;
+  std::string source_name;
+  int table_number = 1;
+  double frequency_mhz = 0;
+  std::array<std::string, 3> gain_names;
+  double largest_total_dbi = 0;
+  LevelScale scale = LevelScale::RelativeToLargest;
+  int turn_deg = 0;
+};
+
+// Throws ConversionError when a level is too wide for its columns.
+std::string pattern_file_text(const PatternGrid& grid, const PatternDescription& description);
+
+}  // namespace kalmur::convert

@@ -1,0 +1,152 @@
+// Whole conversions of real nec2c listings, read back by the programs' own
+// reader: the levels, the rows and azimuths, the thinning, the turn, and
+// every table the converter refuses.
+#include "convert/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "convert/conversion_error.h"
+#include "tests/convert/nec_listing.h"
+
+namespace kalmur::testing {
+namespace {
+
+using convert::ConversionError;
+using convert::ConversionOptions;
+using convert::LevelScale;
+
+constexpr double largest_yagi_dbi = 11.89;  // at THETA 65, PHI 0
+
+struct NecGains {
+  double first_db, second_db, total_db;
+};
+
+// The gains of the listing's line for one direction, read straight from the
+// text, apart from the parser.
+NecGains gains_in_listing(const std::string& listing, double theta_deg, double phi_deg) {
+  char start[32];
+  std::snprintf(start, sizeof start, "\n%8.2f%10.2f", theta_deg, phi_deg);
+  const std::size_t at = listing.find(start);
+  EXPECT_NE(at, std::string::npos) << start;
+  NecGains gains{};
+  std::sscanf(listing.c_str() + at + 19, "%lf %lf %lf", &gains.first_db, &gains.second_db, &gains.total_db);
+  return gains;
+}
+
+ConversionOptions options_with(LevelScale scale, int turn_deg = 0, int table_number = 1) {
+  ConversionOptions options;
+  options.scale = scale;
+  options.turn_deg = turn_deg;
+  options.table_number = table_number;
+  options.source_name = "listing.out";
+  return options;
+}
+
+ReadBack converted(const std::string& deck, const ConversionOptions& options = options_with(LevelScale::RelativeToLargest)) {
+  return read_back(convert::convert_listing(convert::parse_listing(nec_listing(deck)), options));
+}
+
+const std::string yagi = "examples/yagi_over_ground.nec";
+
+TEST(NecConversion, LevelsRelativeToTheLargestTotalGain) {
+  const std::string listing = nec_listing(yagi);
+  const ReadBack relative = converted(yagi);
+  const ReadBack dbi = converted(yagi, options_with(LevelScale::Dbi));
+  ASSERT_EQ(relative.samples.size(), 19u * 37u);
+  ASSERT_EQ(dbi.samples.size(), 19u * 37u);
+  struct Direction {
+    int theta_deg, phi_deg;
+  };
+  for (const Direction d : {Direction{60, 0}, Direction{70, 90}, Direction{30, 180}, Direction{0, 0}, Direction{90, 40}}) {
+    const NecGains nec = gains_in_listing(listing, d.theta_deg, d.phi_deg);
+    const Sample& sample = relative.samples[static_cast<std::size_t>(d.theta_deg / 5 * 37 + d.phi_deg / 10)];
+    auto expected = [](double nec_db) { return nec_db == -999.99 ? nec_db : nec_db - largest_yagi_dbi; };
+    const std::string where = "THETA " + std::to_string(d.theta_deg) + " PHI " + std::to_string(d.phi_deg);
+    EXPECT_NEAR(sample.first_level_db, expected(nec.first_db), 1e-3) << where;
+    EXPECT_NEAR(sample.second_level_db, expected(nec.second_db), 1e-3) << where;
+    EXPECT_NEAR(sample.third_level_db, expected(nec.total_db), 1e-3) << where;
+    const Sample& kept = dbi.samples[static_cast<std::size_t>(d.theta_deg / 5 * 37 + d.phi_deg / 10)];
+    EXPECT_NEAR(kept.third_level_db, nec.total_db, 1e-3) << where;
+  }
+  EXPECT_NEAR(relative.samples[13 * 37].third_level_db, 0.0, 1e-3) << "the largest gain becomes 0 dB";
+}
+
+TEST(NecConversion, RowsOfThirtySevenAzimuthsAfterTheDecksComments) {
+  const ReadBack pattern = converted(yagi);
+  for (std::size_t i = 0; i < pattern.samples.size(); ++i) {
+    ASSERT_EQ(pattern.samples[i].vertical_angle_deg, static_cast<int>(i / 37) * 5) << "sample " << i;
+    ASSERT_EQ(pattern.samples[i].azimuth_deg, static_cast<int>(i % 37) * 10) << "sample " << i;
+  }
+  ASSERT_GE(pattern.free_text.size(), 4u);
+  // The comma became a semicolon: the reader would end the item there.
+  EXPECT_EQ(pattern.free_text[0], "THREE-ELEMENT YAGI FOR 14.2 MHZ; 10 M ABOVE REAL GROUND");
+  EXPECT_NE(pattern.free_text.back().find("11.89 DBI"), std::string::npos) << pattern.free_text.back();
+}
+
+TEST(NecConversion, FinerAzimuthsThinnedAndTheRowClosedAtThreeSixty) {
+  const std::string deck = "tests/convert/decks/horizontal_dipole_phi5.nec";
+  const std::string listing = nec_listing(deck);
+  const ReadBack pattern = converted(deck, options_with(LevelScale::Dbi));
+  ASSERT_EQ(pattern.samples.size(), 19u * 37u);
+  for (std::size_t row = 0; row < 19; ++row) {
+    const Sample& first = pattern.samples[row * 37];
+    const Sample& last = pattern.samples[row * 37 + 36];
+    EXPECT_EQ(last.azimuth_deg, 360);
+    EXPECT_EQ(last.third_level_db, first.third_level_db) << "row " << row;
+    EXPECT_EQ(last.first_level_db, first.first_level_db) << "row " << row;
+  }
+  // At THETA 90 the gain changes with every step of PHI: PHI 10 is taken,
+  // not its neighbour 5 or 15.
+  const NecGains at_10 = gains_in_listing(listing, 90, 10);
+  ASSERT_NE(at_10.total_db, gains_in_listing(listing, 90, 5).total_db);
+  EXPECT_NEAR(pattern.samples[9 * 37 + 1].third_level_db, at_10.total_db, 1e-3);
+}
+
+TEST(NecConversion, TurnAddsToEveryAzimuth) {
+  const ReadBack plain = converted(yagi);
+  for (int turn_deg : {90, -270, 450, 360}) {
+    const ReadBack turned = converted(yagi, options_with(LevelScale::RelativeToLargest, turn_deg));
+    ASSERT_EQ(turned.samples.size(), plain.samples.size());
+    const std::size_t shift = static_cast<std::size_t>(((turn_deg / 10) % 36 + 36) % 36);
+    for (std::size_t row = 0; row < 19; ++row) {
+      for (std::size_t k = 0; k < 36; ++k) {
+        const Sample& before = plain.samples[row * 37 + k];
+        const Sample& after = turned.samples[row * 37 + (k + shift) % 36];
+        ASSERT_EQ(after.third_level_db, before.third_level_db) << "turn " << turn_deg << " row " << row << " k " << k;
+        ASSERT_EQ(after.second_level_db, before.second_level_db) << "turn " << turn_deg;
+      }
+      EXPECT_EQ(turned.samples[row * 37 + 36].third_level_db, turned.samples[row * 37].third_level_db);
+    }
+  }
+}
+
+TEST(NecConversion, RefusalsNameTheTableAndTheHint) {
+  struct Case {
+    std::string deck;
+    int table_number;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"tests/convert/decks/dipole_phi3.nec", 1, "the row THETA 0 of the pattern table has no PHI 10"},
+      {"tests/convert/decks/dipole_phi3.nec", 1, "a PHI step that divides 10"},
+      {"tests/convert/decks/dipole_fine_theta.nec", 1, "406 rows of THETA"},
+      {"tests/convert/decks/dipole_fine_theta.nec", 1, "coarser THETA step"},
+      {"tests/convert/decks/dipole_no_pattern.nec", 1, "no radiation pattern table"},
+      {"tests/convert/decks/yagi_two_frequencies.nec", 4, "no pattern table 4: the listing holds 3"},
+  };
+  for (const Case& c : cases) {
+    const convert::Listing listing = convert::parse_listing(nec_listing(c.deck));
+    try {
+      convert::convert_listing(listing, options_with(LevelScale::RelativeToLargest, 0, c.table_number));
+      ADD_FAILURE() << c.deck << ": converted";
+    } catch (const ConversionError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.deck << ": " << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kalmur::testing
