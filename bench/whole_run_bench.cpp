@@ -18,13 +18,10 @@ void whole_run(benchmark::State& bench, const Profile& profile, const std::strin
   const std::filesystem::path png = std::filesystem::temp_directory_path() / "kalmur_whole_run_bench.png";
   for (auto _ : bench) {
     auto run = std::make_unique<BenchRun>(profile, path + "\n", png.string());
-    try {
-      run_main_sequence(run->state);
-    } catch (const Failure& failure) {
-      bench.SkipWithError(("the run failed: error " + std::to_string(static_cast<int>(failure.code()))).c_str());
+    if (run_and_report(run->state) != 0) {
+      bench.SkipWithError("the run did not end with the stop report");
       break;
     }
-    run->console.end_run(ErrorCode::Break, true, run->state.place);
     benchmark::DoNotOptimize(run->screen.pixels().data());
   }
   if (!std::filesystem::exists(png)) bench.SkipWithError("no PNG was saved");

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/headless_run.h"
+#include "fuzz/run_on_bytes.h"
 
 namespace {
 

@@ -62,9 +62,9 @@ CosineSine cosine_sine(float angle_rad) {
 
 // A vertical angle of 0 points straight up; a negative one lands on the far
 // side of the centre from its positive twin.
-std::int16_t elevation_of(const RunState& state, std::int16_t vertical_angle_deg) {
-  if (vertical_angle_deg < 0) return state.ints.sub(vertical_angle_deg, 90);
-  return state.ints.sub(90, vertical_angle_deg);
+std::int16_t elevation_of(const Int16Arith& ints, std::int16_t vertical_angle_deg) {
+  if (vertical_angle_deg < 0) return ints.sub(vertical_angle_deg, 90);
+  return ints.sub(90, vertical_angle_deg);
 }
 
 // powl(10, level / 20), the slowest step of a sample.
@@ -79,42 +79,29 @@ float amplitude_of(const Settings& settings, float level_db) {
 }
 
 // The coordinates before the tilt, r times the first factor, times the second.
-void store_untilted(RunState& state, std::int16_t n, std::int16_t radius, float turned_azimuth_rad,
+void store_untilted(PointTable& points, std::int16_t n, std::int16_t radius, float turned_azimuth_rad,
                     float elevation_rad) {
   long double r = radius;
   const CosineSine elevation = cosine_sine(elevation_rad);
   const CosineSine turned_azimuth = cosine_sine(turned_azimuth_rad);
-  state.step();
-  state.points.x[n] = round_to_int16(r * turned_azimuth.cosine * elevation.cosine);
-  state.step();
-  state.points.y[n] = round_to_int16(r * turned_azimuth.sine * elevation.cosine);
-  state.step();
-  state.points.z[n] = round_to_int16(r * elevation.sine);
+  points.x[n] = round_to_int16(r * turned_azimuth.cosine * elevation.cosine);
+  points.y[n] = round_to_int16(r * turned_azimuth.sine * elevation.cosine);
+  points.z[n] = round_to_int16(r * elevation.sine);
 }
 
-// The draw-order slot points at the sentinel until the sort fills it.
-void store_radius(RunState& state, std::int16_t n, std::int16_t radius) {
-  state.step();
-  state.points.draw_order[n] = state.settings.point_capacity;
-  state.step();
-  state.points.radius[n] = radius;
-  state.step();
-  if (radius > state.largest_radius) {
-    state.step();
-    state.largest_radius = radius;
-  }
+// The draw-order slot points at the depth sentinel until the sort fills it.
+void store_radius(PointTable& points, std::int16_t n, std::int16_t radius) {
+  points.draw_order[n] = point_capacity;
+  points.radius[n] = radius;
 }
 
 // Turns x and z about y by the tilt angle; the new z needs the old x.
-void tilt_into_view(RunState& state, std::int16_t n) {
-  const CosineSine tilt = cosine_sine(state.settings.tilt_angle);
+void tilt_into_view(const Settings& settings, PointTable& points, std::int16_t n) {
+  const CosineSine tilt = cosine_sine(settings.tilt_angle);
   const long double cos_tilt = tilt.cosine, sin_tilt = tilt.sine;
-  state.step();
-  std::int16_t x0 = state.points.x[n];
-  state.step();
-  state.points.x[n] = round_to_int16(x0 * cos_tilt - state.points.z[n] * sin_tilt);
-  state.step();
-  state.points.z[n] = round_to_int16(x0 * sin_tilt + state.points.z[n] * cos_tilt);
+  const std::int16_t x0 = points.x[n];
+  points.x[n] = round_to_int16(x0 * cos_tilt - points.z[n] * sin_tilt);
+  points.z[n] = round_to_int16(x0 * sin_tilt + points.z[n] * cos_tilt);
 }
 
 }  // namespace
@@ -124,24 +111,19 @@ long double degrees_to_radians(float angle_deg) {
          static_cast<long double>(360.0);
 }
 
-void convert_and_store(RunState& state, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg,
-                       float third_level_db, std::int16_t n) {
-  const Settings& settings = state.settings;
-  state.step();
-  std::int16_t elevation_deg = elevation_of(state, vertical_angle_deg);
-  state.step();
-  float amplitude = amplitude_of(settings, third_level_db);
-  state.step();
-  std::int16_t radius = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
-  state.step();
-  float elevation_rad = to_single(degrees_to_radians(elevation_deg));
-  state.step();
-  float azimuth_rad = to_single(degrees_to_radians(azimuth_deg));
-  state.step();
-  float turned_azimuth_rad = to_single(static_cast<long double>(azimuth_rad) + settings.azimuth_offset);
-  store_untilted(state, n, radius, turned_azimuth_rad, elevation_rad);
-  store_radius(state, n, radius);
-  tilt_into_view(state, n);
+std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints, PointTable& points,
+                               std::int16_t vertical_angle_deg, std::int16_t azimuth_deg, float third_level_db,
+                               std::int16_t n) {
+  const std::int16_t elevation_deg = elevation_of(ints, vertical_angle_deg);
+  const float amplitude = amplitude_of(settings, third_level_db);
+  const std::int16_t radius = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
+  const float elevation_rad = to_single(degrees_to_radians(elevation_deg));
+  const float azimuth_rad = to_single(degrees_to_radians(azimuth_deg));
+  const float turned_azimuth_rad = to_single(static_cast<long double>(azimuth_rad) + settings.azimuth_offset);
+  store_untilted(points, n, radius, turned_azimuth_rad, elevation_rad);
+  store_radius(points, n, radius);
+  tilt_into_view(settings, points, n);
+  return radius;
 }
 
 }  // namespace kalmur

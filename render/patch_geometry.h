@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/settings.h"
+#include "core/settings.h"
 #include "platform/numbers.h"
 
 namespace kalmur {

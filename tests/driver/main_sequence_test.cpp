@@ -23,7 +23,6 @@ TEST(FixedSettings, HoldTheirExactSinglePrecisionValues) {
   EXPECT_EQ(settings.zoom_factor, 3.0f);
   EXPECT_EQ(settings.samples_per_row, 37);
   EXPECT_EQ(settings.level_divisor, 6);
-  EXPECT_EQ(settings.point_capacity, 15000);
 }
 
 // A pattern file in the test's temporary folder.
@@ -37,9 +36,9 @@ TEST(MainSequence, AFileWithoutHeaderRunsToTheEndStepWithRingsAlone) {
   const std::string path = pattern_file("main_sequence_no_header.pat", "JUST A TITLE\r\n");
   TestRun run(kalmur_profile(), path + "\n");
   run_main_sequence(run.state);
-  EXPECT_EQ(run.state.place.phase, static_cast<std::uint16_t>(Phase::EndStep));
+  EXPECT_EQ(run.state.place().phase, static_cast<std::uint16_t>(Phase::EndStep));
   EXPECT_EQ(run.state.points.x[point_capacity], sentinel_depth);
-  EXPECT_EQ(run.state.next_point_number, 0);
+  EXPECT_EQ(run.state.reading.point_count, 0);
   EXPECT_EQ(run.state.sorted_count, 2);
   EXPECT_EQ(run.screen.read_pixel(270, 160), 1) << "ring 0 and the spokes meet at the picture centre";
   EXPECT_EQ(run.screen.palette()[3], (Rgb6{63, 63, 63})) << "the palette was set up";
@@ -53,11 +52,11 @@ TEST(MainSequence, StopsAtTheFirstFailureWhereItCame) {
                         Case{"ANGLE\r\n" + too_loud, ErrorCode::Overflow, Phase::Reading}}) {
     TestRun run(kalmur_profile(), pattern_file("main_sequence_failure.pat", c.bytes) + "\n");
     EXPECT_EQ(error_of([&] { run_main_sequence(run.state); }), c.error);
-    EXPECT_EQ(run.state.place.phase, static_cast<std::uint16_t>(c.phase));
+    EXPECT_EQ(run.state.place().phase, static_cast<std::uint16_t>(c.phase));
   }
   TestRun missing(kalmur_profile(), "/no/such/pattern.pat\n");
   EXPECT_EQ(error_of([&] { run_main_sequence(missing.state); }), ErrorCode::FileNotFound);
-  EXPECT_EQ(missing.state.next_point_number, 0) << "nothing was read";
+  EXPECT_EQ(missing.state.reading.point_count, 0) << "nothing was read";
 }
 
 }  // namespace

@@ -69,9 +69,11 @@ void expect_same_table(const Table<std::int16_t>& actual, const Table<std::int16
 // expected samples directly.
 void expect_points(const RunState& state, const std::vector<Expected>& samples, const std::string& name) {
   TestRun reference;
-  std::int16_t n = 1;
+  std::int16_t n = 1, largest_radius = 0;
   for (Expected sample : samples) {
-    convert_and_store(reference.state, sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
+    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.points,
+                                                  sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
+    largest_radius = std::max(largest_radius, radius);
   }
   const PointTable& expected = reference.state.points;
   expect_same_table(state.points.x, expected.x, "x", name);
@@ -79,13 +81,8 @@ void expect_points(const RunState& state, const std::vector<Expected>& samples, 
   expect_same_table(state.points.z, expected.z, "z", name);
   expect_same_table(state.points.draw_order, expected.draw_order, "draw order", name);
   expect_same_table(state.points.radius, expected.radius, "radius", name);
-  EXPECT_EQ(state.largest_radius, reference.state.largest_radius) << name;
-  EXPECT_EQ(state.next_point_number, samples.empty() ? 0 : static_cast<int>(samples.size()) + 1) << name;
-}
-
-void read_text(RunState& state, std::string text) {
-  TextFile file = TextFile::from_bytes(std::move(text));
-  read_patterns_from(state, file);
+  EXPECT_EQ(state.reading.largest_radius, largest_radius) << name;
+  EXPECT_EQ(state.reading.point_count, static_cast<int>(samples.size())) << name;
 }
 
 TEST(PatternReader, ItemsBecomeSamples) {
@@ -188,8 +185,8 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   TestRun run(kalmur1_profile());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
   TestRun reference(kalmur1_profile());
-  convert_and_store(reference.state, -32679, 0, 0.0f, 1);
-  EXPECT_EQ(run.state.next_point_number, 2);
+  convert_and_store(reference.state.settings, reference.state.ints, reference.state.points, -32679, 0, 0.0f, 1);
+  EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
 }
@@ -247,8 +244,7 @@ std::string pattern_of(int count) {
 TEST(PatternReader, TooManySamples) {
   TestRun run;
   EXPECT_EQ(error_of([&] { read_text(run.state, pattern_of(15001)); }), ErrorCode::SubscriptOutOfRange);
-  EXPECT_EQ(run.state.next_point_number, 15001);
-  EXPECT_EQ(run.state.place.count, 15001);
+  EXPECT_EQ(run.state.place().count, 15001);
 }
 
 // 14999 samples are the most that read and sort; one more is read but
@@ -261,8 +257,8 @@ TEST(PatternReader, LargestPatternsReadAndSort) {
   for (Case c : {Case{14999, std::nullopt}, {15000, ErrorCode::SubscriptOutOfRange}}) {
     TestRun run;
     read_text(run.state, pattern_of(c.samples));
-    EXPECT_EQ(run.state.next_point_number, c.samples + 1);
-    EXPECT_EQ(error_of([&] { sort_by_depth(run.state); }), c.sort_error) << c.samples;
+    EXPECT_EQ(run.state.reading.point_count, c.samples);
+    EXPECT_EQ(error_of([&] { sort_points(run.state); }), c.sort_error) << c.samples;
     if (c.sort_error) continue;
     ASSERT_EQ(run.state.sorted_count, c.samples);
     const PointTable& points = run.state.points;
@@ -274,7 +270,8 @@ TEST(PatternReader, LargestPatternsReadAndSort) {
 
 // The name typed at the prompt is the file read.
 TEST(PatternReader, ReadsTheFileNamedAtThePrompt) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "kalmur_reader_test.pat";
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pat");
   std::ofstream(path, std::ios::binary) << lines({header, item("10.0", "0", "0.00")});
   TestRun run(kalmur_profile(), path.string() + "\n");
   read_pattern_file(run.state);

@@ -1,6 +1,6 @@
 // A run that nobody watches: an in-memory screen, a scripted keyboard and
 // the screen saved only where asked. The tests, the benchmarks and the
-// fuzzers run the phases on it.
+// fuzzers run the main sequence, or single phases, on it.
 #pragma once
 
 #include <optional>
@@ -24,7 +24,6 @@ struct HeadlessRun {
         console(profile, screen, display, screen_file),
         state(profile, console) {
     state.settings = make_fixed_settings();
-    state.points.x[point_capacity] = sentinel_depth;
   }
 
   Screen screen;

@@ -20,8 +20,6 @@ struct Settings {
   float tilt_angle = 0.0f;
   // 3 pi / 32 (16.875 degrees): turns every azimuth; ring points.
   float azimuth_offset = 0.0f;
-  // Upper index of the point table; the depth sentinel's number.
-  std::int16_t point_capacity = 15000;
 };
 
 // The settings as the run computes them at its start.
