@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/break_request.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur::testing {
@@ -57,6 +58,25 @@ TEST(MainSequence, StopsAtTheFirstFailureWhereItCame) {
   TestRun missing(kalmur_profile(), "/no/such/pattern.pat\n");
   EXPECT_EQ(error_of([&] { run_main_sequence(missing.state); }), ErrorCode::FileNotFound);
   EXPECT_EQ(missing.state.reading.point_count, 0) << "nothing was read";
+}
+
+// The status of a whole run: 0 after the stop report, 1 after an error
+// report, 130 after the break report, in both programs.
+TEST(MainSequence, ExitStatusTellsWhichReportEndedTheRun) {
+  const std::string path = pattern_file("main_sequence_status.pat", "ANGLE\r\n0\r\n");
+  struct Case { const Profile& profile; std::string typed; bool break_requested; int status; };
+  const Case cases[] = {
+      {kalmur_profile(), path + "\n", false, 0},  {kalmur1_profile(), path + "\n", false, 0},
+      {kalmur_profile(), "/no/such/pattern.pat\n", false, 1}, {kalmur1_profile(), "/no/such/pattern.pat\n", false, 1},
+      {kalmur_profile(), path + "\n", true, 130}, {kalmur1_profile(), path + "\n", true, 130},
+  };
+  for (const Case& c : cases) {
+    TestRun run(c.profile, c.typed);
+    if (c.break_requested) request_break();
+    const int status = run_and_report(run.state, {.break_checking_command = false});
+    clear_break_request();
+    EXPECT_EQ(status, c.status) << c.profile.module_name << " " << c.typed;
+  }
 }
 
 }  // namespace

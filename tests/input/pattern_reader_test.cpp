@@ -100,6 +100,7 @@ TEST(PatternReader, ItemsBecomeSamples) {
   const Case cases[] = {
       {"title, header, samples", title + lines({header, up_item, down_item}), {up, down}},
       {"header indented by blanks and a tab", lines({"  \t" + header, up_item}), {up}},
+      {"a title holding the word after its start", lines({"ELEVATION ANGLE IN DEGREES", header, up_item}), {up}},
       {"lower-case header", lines({"angle  azim", up_item}), {}},
       {"mixed-case header", lines({"Angle  azim", up_item}), {}},
       {"header word cut short", lines({"ANGL", up_item}), {}},
@@ -143,6 +144,11 @@ TEST(PatternReader, FieldsByPosition) {
       // azimuth's positions, which read the rest of it.
       {"1         2345678", {1, 678, 0, 0, 0}},
       {item("-32768.5", "-180", "0"), {-32768, -180, -3.01f, -12.5f, 0}},
+      // Every field fills its columns edge to edge, with digits in the
+      // columns between them: a field read one column off takes a digit
+      // of its neighbour or loses its own last one.
+      {"0000000457" "9999" "00090" "99999999" "-0000001.25" "999" "-0002.50" "999999" "-0006.00" "9999",
+       {457, 90, -1.25f, -2.5f, -6.0f}},
   };
   for (const Case& c : cases) {
     Sample actual = sample_from_item(c.item);
