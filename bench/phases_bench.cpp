@@ -24,7 +24,7 @@ Unwatched unwatched;
 // A run of kalmur read, sorted and ready to paint: the screen cleared and
 // the palette set.
 std::unique_ptr<BenchRun> sorted_run(const std::string& path) {
-  auto run = std::make_unique<BenchRun>(kalmur_profile());
+  auto run = std::make_unique<BenchRun>(kalmur_program());
   RunState& state = run->state;
   TextFile file = TextFile::open_for_input(path);
   state.reading = read_pattern(file, state.settings, state.ints, state.points, unwatched);
@@ -35,7 +35,7 @@ std::unique_ptr<BenchRun> sorted_run(const std::string& path) {
 }
 
 void paint(RunState& state) {
-  PatchPainter painter(state.screen, state.settings, state.ints, state.profile.picture_row_offset);
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
   state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
                                           state.reading.largest_radius, state.settings, state.ints, unwatched);
 }

@@ -52,7 +52,7 @@ void draw_picture(RunState& state) {
   set_up_palette(state.screen);
 
   state.progress.enter(Phase::Patches);
-  PatchPainter painter(state.screen, state.settings, state.ints, state.profile.picture_row_offset);
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
   state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
                                           state.reading.largest_radius, state.settings, state.ints, state.progress);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/drawing_rules.h"
 #include "core/point_table.h"
 #include "core/progress.h"
 #include "core/settings.h"
@@ -56,11 +57,12 @@ class RunProgress : public Progress {
 };
 
 struct RunState {
-  RunState(const Profile& profile, Console& console)
-      : profile(profile), ints(profile.overflow_rule), console(console), screen(console.screen()),
+  RunState(const Profile& profile, const DrawingRules& rules, Console& console)
+      : profile(profile), rules(rules), ints(rules.overflow_rule), console(console), screen(console.screen()),
         progress(profile, console) {}
 
   const Profile& profile;
+  DrawingRules rules;
   Int16Arith ints;
   Console& console;
   Screen& screen;

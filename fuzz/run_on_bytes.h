@@ -42,8 +42,8 @@ inline bool draw_order_sound(const RunState& state) {
 // The break-checking command is left out: it would take Ctrl-C away from
 // the fuzzer. Only a Failure ends a run early; anything else thrown passes
 // on, as a fault of the program.
-inline RunEnd run_on_bytes(const Profile& profile, std::string bytes) {
-  auto run = std::make_unique<HeadlessRun>(profile);
+inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
+  auto run = std::make_unique<HeadlessRun>(program);
   RunEnd end;
   try {
     run_main_sequence(run->state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});

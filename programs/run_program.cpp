@@ -78,13 +78,14 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 
 }  // namespace
 
-int run_program(const Profile& profile) {
+int run_program(const Program& program) {
+  const Profile& profile = program.profile;
   DisplayChoice choice = choose_display(profile);
   bool headless = choice.terminal != nullptr;
   ScreenFile screen_file(screen_file_path(profile, headless), notice_for(profile, choice.terminal));
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
-  auto state = std::make_unique<RunState>(profile, console);
+  auto state = std::make_unique<RunState>(profile, program.rules, console);
   int status = run_and_report(*state);
   choice.display->run_ended(*screen);
   return status;

@@ -35,7 +35,7 @@ std::string pattern_file(const std::string& name, const std::string& bytes) {
 
 TEST(MainSequence, AFileWithoutHeaderRunsToTheEndStepWithRingsAlone) {
   const std::string path = pattern_file("main_sequence_no_header.pat", "JUST A TITLE\r\n");
-  TestRun run(kalmur_profile(), path + "\n");
+  TestRun run(kalmur_program(), path + "\n");
   run_main_sequence(run.state);
   EXPECT_EQ(run.state.place().phase, static_cast<std::uint16_t>(Phase::EndStep));
   EXPECT_EQ(run.state.points.x[point_capacity], sentinel_depth);
@@ -51,11 +51,11 @@ TEST(MainSequence, StopsAtTheFirstFailureWhereItCame) {
   const std::string too_loud = std::string(55, ' ').replace(0, 1, "0") + "   99.00\r\n";
   for (const Case& c : {Case{"", ErrorCode::InputPastEndOfFile, Phase::Reading},
                         Case{"ANGLE\r\n" + too_loud, ErrorCode::Overflow, Phase::Reading}}) {
-    TestRun run(kalmur_profile(), pattern_file("main_sequence_failure.pat", c.bytes) + "\n");
+    TestRun run(kalmur_program(), pattern_file("main_sequence_failure.pat", c.bytes) + "\n");
     EXPECT_EQ(error_of([&] { run_main_sequence(run.state); }), c.error);
     EXPECT_EQ(run.state.place().phase, static_cast<std::uint16_t>(c.phase));
   }
-  TestRun missing(kalmur_profile(), "/no/such/pattern.pat\n");
+  TestRun missing(kalmur_program(), "/no/such/pattern.pat\n");
   EXPECT_EQ(error_of([&] { run_main_sequence(missing.state); }), ErrorCode::FileNotFound);
   EXPECT_EQ(missing.state.reading.point_count, 0) << "nothing was read";
 }
@@ -64,18 +64,18 @@ TEST(MainSequence, StopsAtTheFirstFailureWhereItCame) {
 // report, 130 after the break report, in both programs.
 TEST(MainSequence, ExitStatusTellsWhichReportEndedTheRun) {
   const std::string path = pattern_file("main_sequence_status.pat", "ANGLE\r\n0\r\n");
-  struct Case { const Profile& profile; std::string typed; bool break_requested; int status; };
+  struct Case { const Program& program; std::string typed; bool break_requested; int status; };
   const Case cases[] = {
-      {kalmur_profile(), path + "\n", false, 0},  {kalmur1_profile(), path + "\n", false, 0},
-      {kalmur_profile(), "/no/such/pattern.pat\n", false, 1}, {kalmur1_profile(), "/no/such/pattern.pat\n", false, 1},
-      {kalmur_profile(), path + "\n", true, 130}, {kalmur1_profile(), path + "\n", true, 130},
+      {kalmur_program(), path + "\n", false, 0},  {kalmur1_program(), path + "\n", false, 0},
+      {kalmur_program(), "/no/such/pattern.pat\n", false, 1}, {kalmur1_program(), "/no/such/pattern.pat\n", false, 1},
+      {kalmur_program(), path + "\n", true, 130}, {kalmur1_program(), path + "\n", true, 130},
   };
   for (const Case& c : cases) {
-    TestRun run(c.profile, c.typed);
+    TestRun run(c.program, c.typed);
     if (c.break_requested) request_break();
     const int status = run_and_report(run.state, {.break_checking_command = false});
     clear_break_request();
-    EXPECT_EQ(status, c.status) << c.profile.module_name << " " << c.typed;
+    EXPECT_EQ(status, c.status) << c.program.profile.module_name << " " << c.typed;
   }
 }
 

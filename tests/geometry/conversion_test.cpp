@@ -149,7 +149,7 @@ TEST(Conversion, Failures) {
 
 // kalmur1 wraps the elevation round and goes on with it.
 TEST(Conversion, ElevationWrapsInTheSecondProgram) {
-  TestRun run(kalmur1_profile());
+  TestRun run(kalmur1_program());
   convert(run.state, -32679, 0, 0.0f, 1);
   const PointTable& points = run.state.points;
   long double distance = std::hypot(static_cast<long double>(points.x[1]), points.y[1], points.z[1]);

@@ -188,9 +188,9 @@ TEST(PatternReader, Failures) {
 }
 
 TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
-  TestRun run(kalmur1_profile());
+  TestRun run(kalmur1_program());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
-  TestRun reference(kalmur1_profile());
+  TestRun reference(kalmur1_program());
   convert_and_store(reference.state.settings, reference.state.ints, reference.state.points, -32679, 0, 0.0f, 1);
   EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
@@ -199,13 +199,13 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
 
 // kalmur looks for the break request between its steps; kalmur1 reads on.
 TEST(PatternReader, BreakRequest) {
-  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
-  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
-    TestRun run(c.profile);
+  struct Case { const Program& program; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {
+    TestRun run(c.program);
     request_break();
     std::optional<ErrorCode> error = error_of([&] { read_text(run.state, lines({header, item("10.0", "0", "0")})); });
     clear_break_request();
-    EXPECT_EQ(error, c.error) << c.profile.module_name;
+    EXPECT_EQ(error, c.error) << c.program.profile.module_name;
   }
 }
 
@@ -279,14 +279,14 @@ TEST(PatternReader, ReadsTheFileNamedAtThePrompt) {
   const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
                                     (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pat");
   std::ofstream(path, std::ios::binary) << lines({header, item("10.0", "0", "0.00")});
-  TestRun run(kalmur_profile(), path.string() + "\n");
+  TestRun run(kalmur_program(), path.string() + "\n");
   read_pattern_file(run.state);
   std::filesystem::remove(path);
   expect_points(run.state, {{10, 0, 0.0f}}, "named file");
 }
 
 TEST(PatternReader, MissingFileFailsBeforeTheScreenIsCleared) {
-  TestRun run(kalmur_profile(), "no_such_pattern_file.pat\n");
+  TestRun run(kalmur_program(), "no_such_pattern_file.pat\n");
   EXPECT_EQ(error_of([&] { read_pattern_file(run.state); }), ErrorCode::FileNotFound);
   EXPECT_TRUE(std::any_of(run.screen.pixels().begin(), run.screen.pixels().end(), [](auto pixel) { return pixel; }))
       << "the prompt stays on the screen";

@@ -195,14 +195,14 @@ TEST(DepthSort, FourteenThousandNineHundredNinetyNinePoints) {
 
 // kalmur looks for the break request between its steps; kalmur1 sorts on.
 TEST(DepthSort, BreakRequest) {
-  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
-  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
-    TestRun run(c.profile);
+  struct Case { const Program& program; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {
+    TestRun run(c.program);
     load_points(run.state, {3, 2, 1, 0});
     request_break();
     std::optional<ErrorCode> error = error_of([&] { sort_points(run.state); });
     clear_break_request();
-    EXPECT_EQ(error, c.error) << c.profile.module_name;
+    EXPECT_EQ(error, c.error) << c.program.profile.module_name;
   }
 }
 

@@ -72,8 +72,8 @@ TEST(ExamplePicture, EveryExampleDrawsItsSurfaceInBothPrograms) {
                         {"dense_dipole.pat", 5000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.example);
-    TestRun kalmur(kalmur_profile(), typed_name(c.example));
-    TestRun kalmur1(kalmur1_profile(), typed_name(c.example));
+    TestRun kalmur(kalmur_program(), typed_name(c.example));
+    TestRun kalmur1(kalmur1_program(), typed_name(c.example));
     draw_example(kalmur);
     draw_example(kalmur1);
     const Counts counts = count_colours(kalmur.screen);

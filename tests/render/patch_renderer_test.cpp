@@ -138,8 +138,8 @@ TEST(PaintSurface, OnlyPositionsFromFourOnPaint) {
 }
 
 TEST(PaintPatch, Kalmur1DrawsTheSamePatchTenRowsLower) {
-  TestRun kalmur(kalmur_profile());
-  TestRun kalmur1(kalmur1_profile());
+  TestRun kalmur(kalmur_program());
+  TestRun kalmur1(kalmur1_program());
   for (TestRun* run : {&kalmur, &kalmur1}) {
     run->state.reading.largest_radius = 5461;
     paint_patch(run->state, worked_patch, 4000);
@@ -158,18 +158,18 @@ TEST(PaintPatch, Kalmur1DrawsTheSamePatchTenRowsLower) {
 // A flat patch whose lowest row is `lowest_row`: its put rectangle ends at
 // row lowest_row + 21 in kalmur and lowest_row + 31 in kalmur1.
 TEST(PaintPatch, PutBelowTheScreenIsIllegal) {
-  struct Case { const Profile& profile; std::int16_t lowest_row; bool fails; };
+  struct Case { const Program& program; std::int16_t lowest_row; bool fails; };
   const Case cases[] = {
-      {kalmur_profile(), 449, false},  {kalmur_profile(), 458, false}, {kalmur_profile(), 459, true},
-      {kalmur1_profile(), 448, false}, {kalmur1_profile(), 449, true}, {kalmur1_profile(), 458, true},
+      {kalmur_program(), 449, false},  {kalmur_program(), 458, false}, {kalmur_program(), 459, true},
+      {kalmur1_program(), 448, false}, {kalmur1_program(), 449, true}, {kalmur1_program(), 458, true},
   };
   for (const Case& c : cases) {
-    TestRun run(c.profile);
+    TestRun run(c.program);
     run.state.reading.largest_radius = 5461;
     const std::int16_t top = c.lowest_row - 6;
     const auto corners = corners_at({{{310, top}, {300, top}, {310, c.lowest_row}, {300, c.lowest_row}}});
     auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
-    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.profile.module_name << " " << c.lowest_row;
+    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.program.profile.module_name << " " << c.lowest_row;
     EXPECT_TRUE(!error || error == ErrorCode::IllegalFunctionCall);
   }
 }

@@ -23,7 +23,7 @@ inline void read_and_sort(RunState& state, std::string text) {
 }
 
 inline PatchPainter painter_for(RunState& state) {
-  return PatchPainter(state.screen, state.settings, state.ints, state.profile.picture_row_offset);
+  return PatchPainter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
 }
 
 inline void paint_surface_of(RunState& state) {
