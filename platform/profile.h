@@ -18,7 +18,7 @@ struct MessageTable {
 
 struct Profile {
   std::string_view module_name;     // shown in every report, padded to 8 characters
-  bool polls_break_between_steps;   // break and pause looked for before every step
+  bool polls_break_between_steps;   // break and pause looked for all through the run
   bool reports_line_part;           // "line No line number in " in the reports
   bool flushes_keys_after_report;   // keys typed after the last key are dropped
   MessageTable messages;

@@ -197,7 +197,7 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
 }
 
-// kalmur looks for the break request between its steps; kalmur1 reads on.
+// kalmur looks for the break request at every sample; kalmur1 reads on.
 TEST(PatternReader, BreakRequest) {
   struct Case { const Program& program; std::optional<ErrorCode> error; };
   for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {

@@ -193,7 +193,7 @@ TEST(DepthSort, FourteenThousandNineHundredNinetyNinePoints) {
   expect_sorted_permutation(run.state, 14999, "14999 points");
 }
 
-// kalmur looks for the break request between its steps; kalmur1 sorts on.
+// kalmur looks for the break request at every point it sorts; kalmur1 sorts on.
 TEST(DepthSort, BreakRequest) {
   struct Case { const Program& program; std::optional<ErrorCode> error; };
   for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {
