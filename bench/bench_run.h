@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "driver/headless_run.h"
+#include "tests/support/headless_run.h"
 
 namespace kalmur::bench {
 

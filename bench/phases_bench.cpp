@@ -19,16 +19,29 @@
 namespace kalmur::bench {
 namespace {
 
+Unwatched unwatched;
+
 // A run of kalmur read, sorted and ready to paint: the screen cleared and
 // the palette set.
 std::unique_ptr<BenchRun> sorted_run(const std::string& path) {
-  auto run = std::make_unique<BenchRun>(kalmur_profile());
+  auto run = std::make_unique<BenchRun>(kalmur_program());
+  RunState& state = run->state;
   TextFile file = TextFile::open_for_input(path);
-  read_patterns_from(run->state, file);
-  sort_by_depth(run->state);
+  state.reading = read_pattern(file, state.settings, state.ints, state.points, unwatched);
+  state.sorted_count = sort_by_depth(state.points, state.reading.point_count, state.ints, unwatched);
   run->console.clear_screen();
-  set_up_palette(run->state);
+  set_up_palette(run->screen);
   return run;
+}
+
+void paint(RunState& state) {
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+  state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
+                                          state.reading.largest_radius, state.settings, state.ints, unwatched);
+}
+
+void draw_rings(RunState& state) {
+  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour, unwatched);
 }
 
 bool shows_surface(const Screen& screen) {
@@ -43,7 +56,7 @@ void paint_surface_of(benchmark::State& bench, const std::string& path) {
     bench.PauseTiming();
     run->screen = ready;
     bench.ResumeTiming();
-    paint_surface(run->state);
+    paint(run->state);
     benchmark::DoNotOptimize(run->screen.pixels().data());
   }
   if (!shows_surface(run->screen)) bench.SkipWithError("no patch was painted");
@@ -54,25 +67,24 @@ BENCHMARK_CAPTURE(paint_surface_of, typical, typical_example_path())->Unit(bench
 
 void reference_rings_behind(benchmark::State& bench, const std::string& path) {
   auto run = sorted_run(path);
-  paint_surface(run->state);
+  paint(run->state);
   const Screen painted = run->screen;
-  RingTally tally;
   for (auto _ : bench) {
     bench.PauseTiming();
     run->screen = painted;
     bench.ResumeTiming();
-    tally = draw_and_tally_reference_rings(run->state);
+    draw_rings(run->state);
     benchmark::DoNotOptimize(run->screen.pixels().data());
   }
-  if (tally.ring_points != 120 * 1440) bench.SkipWithError("not every ring point was drawn");
+  if (run->screen.read_pixel(270, 160) != outline_attribute) bench.SkipWithError("the rings were not drawn");
 }
 BENCHMARK_CAPTURE(reference_rings_behind, largest, largest_example_path())->Unit(benchmark::kMillisecond);
 
 // The finished picture of the largest example.
 Screen finished_picture() {
   auto run = sorted_run(largest_example_path());
-  paint_surface(run->state);
-  draw_reference_rings(run->state);
+  paint(run->state);
+  draw_rings(run->state);
   return run->screen;
 }
 

@@ -1,6 +1,5 @@
 // Reading and sorting the largest pattern that plots: 14999 samples read
-// from memory, converted to points and counted on the screen, then sorted
-// by depth with the progress row.
+// from memory and converted to points, then sorted by depth.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/headless_run.h"
+#include "tests/support/headless_run.h"
 #include "input/pattern_reader.h"
 #include "order/depth_sort.h"
 #include "platform/console.h"
@@ -20,6 +19,8 @@ namespace kalmur {
 namespace {
 
 constexpr int largest_pattern = 14999;
+
+Unwatched unwatched;
 
 // A turnstile-like pattern: rows of 37 azimuths 10 degrees apart, vertical
 // angles 0 to 180, levels from about +5 dB down to -40 dB.
@@ -46,9 +47,9 @@ void BM_ReadAndConvert(benchmark::State& bench) {
     auto run = std::make_unique<HeadlessRun>();
     TextFile file = TextFile::from_bytes(text);
     bench.ResumeTiming();
-    read_patterns_from(run->state, file);
+    const Reading reading = read_pattern(file, run->state.settings, run->state.ints, run->state.points, unwatched);
     benchmark::DoNotOptimize(run->state.points.x.data());
-    if (run->state.next_point_number != largest_pattern + 1) bench.SkipWithError("not every sample was read");
+    if (reading.point_count != largest_pattern) bench.SkipWithError("not every sample was read");
   }
   bench.SetItemsProcessed(bench.iterations() * largest_pattern);
 }
@@ -57,16 +58,16 @@ BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
 void BM_SortByDepth(benchmark::State& bench) {
   HeadlessRun run;
   TextFile file = TextFile::from_bytes(pattern_text(largest_pattern));
-  read_patterns_from(run.state, file);
+  const Reading reading = read_pattern(file, run.state.settings, run.state.ints, run.state.points, unwatched);
   const std::vector<std::int16_t> unsorted(run.state.points.draw_order.data(),
                                            run.state.points.draw_order.data() + point_capacity + 1);
   for (auto _ : bench) {
     bench.PauseTiming();
     std::copy(unsorted.begin(), unsorted.end(), run.state.points.draw_order.data());
     bench.ResumeTiming();
-    sort_by_depth(run.state);
+    const std::int16_t sorted_count = sort_by_depth(run.state.points, reading.point_count, run.state.ints, unwatched);
     benchmark::DoNotOptimize(run.state.points.draw_order.data());
-    if (run.state.sorted_count != largest_pattern) bench.SkipWithError("not every point was sorted");
+    if (sorted_count != largest_pattern) bench.SkipWithError("not every point was sorted");
   }
   bench.SetItemsProcessed(bench.iterations() * largest_pattern);
 }

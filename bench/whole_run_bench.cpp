@@ -14,29 +14,26 @@
 namespace kalmur::bench {
 namespace {
 
-void whole_run(benchmark::State& bench, const Profile& profile, const std::string& path) {
+void whole_run(benchmark::State& bench, const Program& program, const std::string& path) {
   const std::filesystem::path png = std::filesystem::temp_directory_path() / "kalmur_whole_run_bench.png";
   for (auto _ : bench) {
-    auto run = std::make_unique<BenchRun>(profile, path + "\n", png.string());
-    try {
-      run_main_sequence(run->state);
-    } catch (const Failure& failure) {
-      bench.SkipWithError(("the run failed: error " + std::to_string(static_cast<int>(failure.code()))).c_str());
+    auto run = std::make_unique<BenchRun>(program, path + "\n", png.string());
+    if (run_and_report(run->state) != 0) {
+      bench.SkipWithError("the run did not end with the stop report");
       break;
     }
-    run->console.end_run(ErrorCode::Break, true, run->state.place);
     benchmark::DoNotOptimize(run->screen.pixels().data());
   }
   if (!std::filesystem::exists(png)) bench.SkipWithError("no PNG was saved");
   std::filesystem::remove(png);
 }
-BENCHMARK_CAPTURE(whole_run, kalmur_largest, kalmur_profile(), largest_example_path())
+BENCHMARK_CAPTURE(whole_run, kalmur_largest, kalmur_program(), largest_example_path())
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, kalmur_typical, kalmur_profile(), typical_example_path())
+BENCHMARK_CAPTURE(whole_run, kalmur_typical, kalmur_program(), typical_example_path())
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, kalmur1_largest, kalmur1_profile(), largest_example_path())
+BENCHMARK_CAPTURE(whole_run, kalmur1_largest, kalmur1_program(), largest_example_path())
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(whole_run, kalmur1_typical, kalmur1_profile(), typical_example_path())
+BENCHMARK_CAPTURE(whole_run, kalmur1_typical, kalmur1_program(), typical_example_path())
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,73 +1,129 @@
 // The main sequence: every phase once, in order.
 #include "driver/main_sequence.h"
 
-#include "input/pattern_reader.h"
+#include <cstdio>
+#include <exception>
+#include <new>
+
 #include "order/depth_sort.h"
 #include "platform/command.h"
+#include "platform/text_file.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
-#include "render/reference_rings.h"
 
 namespace kalmur {
 
-void run_main_sequence(RunState& state) {
-  state.enter(Phase::BreakChecking);
-  state.step();
-  run_command("BREAK ON");
-  set_up_run(state);
-  state.enter(Phase::Reading);
-  read_pattern_file(state);
-  draw_picture(state);
-}
+namespace {
 
+// The steps before the reading: graphics mode, fixed settings, tables.
 void set_up_run(RunState& state) {
-  state.enter(Phase::GraphicsMode);
-  state.step();
+  state.progress.enter(Phase::GraphicsMode);
   state.screen.set_graphics_mode();
   state.console.clear_screen();
 
-  state.enter(Phase::Settings);
-  state.step();
+  state.progress.enter(Phase::Settings);
   state.settings = make_fixed_settings();
 
-  // The tables came with the run state, zero-filled; the sentinel marks
-  // every draw-order slot of a point read until the sort fills it.
-  state.enter(Phase::Tables);
-  state.step();
+  // The tables came with the run state, zero-filled. The depth sentinel
+  // sits past the last point that can be read; the reader points every
+  // draw-order slot of a point at it until the sort fills the slot.
+  state.progress.enter(Phase::Tables);
   state.points.x[point_capacity] = sentinel_depth;
 }
 
-void draw_picture(RunState& state) {
-  state.enter(Phase::Sorting);
-  sort_by_depth(state);
+// The end step: the last background clearing and the wait for a key.
+void end_step(RunState& state) {
+  state.screen.flood_fill(1, 1, background_attribute, outline_attribute);
+  state.console.locate(23, 1);
+  state.console.present();
+  state.console.poll_key();  // a key typed earlier is dropped
+  state.console.wait_key();
+}
 
-  state.enter(Phase::ScreenClear);
-  state.step();
+// The steps after the reading: the sort, the picture and the end step.
+void draw_picture(RunState& state) {
+  state.progress.enter(Phase::Sorting);
+  sort_points(state);
+
+  state.progress.enter(Phase::ScreenClear);
   state.console.clear_screen();
 
-  state.enter(Phase::Palette);
-  set_up_palette(state);
+  state.progress.enter(Phase::Palette);
+  set_up_palette(state.screen);
 
-  state.enter(Phase::Patches);
-  paint_surface(state);
+  state.progress.enter(Phase::Patches);
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+  state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
+                                          state.reading.largest_radius, state.settings, state.ints, state.progress);
 
-  state.enter(Phase::Rings);
-  draw_reference_rings(state);
+  state.progress.enter(Phase::Rings);
+  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour,
+                       state.progress);
 
-  state.enter(Phase::EndStep);
+  state.progress.enter(Phase::EndStep);
   end_step(state);
 }
 
-void end_step(RunState& state) {
-  state.step();
-  state.screen.flood_fill(1, 1, background_attribute, outline_attribute);
-  state.step();
-  state.console.locate(23, 1);
-  state.console.present();
-  state.step();
-  state.console.poll_key();  // a key typed earlier is dropped
-  state.step();
-  state.console.wait_key();
+}  // namespace
+
+namespace {
+
+TextFile open_pattern_file(RunState& state, const RunOptions& options) {
+  if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
+  const std::string name = state.console.prompted_input("FILE TO PLOT");
+  return TextFile::open_for_input(name);
+}
+
+}  // namespace
+
+void read_pattern_file(RunState& state, const RunOptions& options) {
+  TextFile file = open_pattern_file(state, options);
+  state.console.clear_screen();
+  state.console.locate(1, 1);
+  state.console.print("Reading point number:");
+  state.progress.count_on_row(1);
+  state.reading = read_pattern(file, state.settings, state.ints, state.points, state.progress);
+  file.close();
+}
+
+void sort_points(RunState& state) {
+  state.console.locate(2, 1);
+  state.console.print("Sorting data point:");
+  state.progress.count_on_row(2);
+  // Without a header no point was read: the sort still seeds points 1 and 2.
+  const std::int16_t point_count = state.reading.point_count;
+  state.sorted_count = sort_by_depth(state.points, point_count, state.ints, state.progress);
+}
+
+void run_main_sequence(RunState& state, RunOptions options) {
+  state.progress.enter(Phase::BreakChecking);
+  if (options.break_checking_command) run_command("BREAK ON");
+  set_up_run(state);
+  state.progress.enter(Phase::Reading);
+  read_pattern_file(state, options);
+  draw_picture(state);
+}
+
+// Running out of memory is reported as the platform reports it, and so is
+// any other exception, which should never come: it is also named on
+// standard error so that the fault is seen.
+int run_and_report(RunState& state, RunOptions options) {
+  std::optional<ErrorCode> error;
+  try {
+    run_main_sequence(state, std::move(options));
+  } catch (const Failure& failure) {
+    error = failure.code();
+  } catch (const std::bad_alloc&) {
+    error = ErrorCode::OutOfMemory;
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "%s: unexpected failure: %s\n", std::string(state.profile.module_name).c_str(),
+                 fault.what());
+    error = ErrorCode::OutOfMemory;
+  } catch (...) {
+    error = ErrorCode::OutOfMemory;
+  }
+  if (!error) return state.console.end_run(ErrorCode::Break, true, state.place());
+  return state.console.end_run(*error, false, state.place());
 }
 
 }  // namespace kalmur

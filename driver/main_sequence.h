@@ -1,21 +1,36 @@
-// The whole run, one straight pass from start to end.
+// The whole run, one straight pass from start to end: the one place where
+// the phases are put together, for the programs, the tests, the benchmarks
+// and the fuzzers alike.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "driver/run_state.h"
 
 namespace kalmur {
 
+struct RunOptions {
+  // The pattern file's bytes, taken in place of the prompt and the file it
+  // names.
+  std::optional<std::string> pattern_bytes;
+  // The system command that turns on Ctrl-C checking; left out where Ctrl-C
+  // belongs to someone else (a fuzzer).
+  bool break_checking_command = true;
+};
+
 // Runs every step in order and returns after the end step's key; the
 // caller writes the stop report. Failures leave as exceptions.
-void run_main_sequence(RunState& state);
+void run_main_sequence(RunState& state, RunOptions options = {});
 
-// The steps before the reading: graphics mode, fixed settings, tables.
-void set_up_run(RunState& state);
+// Two steps of the sequence, for the tests of what the run shows while it
+// reads and sorts: the prompt (or the bytes given), the screen clear and
+// the reading with its counter on row 1; the sort with its counter on row 2.
+void read_pattern_file(RunState& state, const RunOptions& options = {});
+void sort_points(RunState& state);
 
-// The steps after the reading: the sort, the picture and the end step.
-void draw_picture(RunState& state);
-
-// The end step: the last background clearing and the wait for a key.
-void end_step(RunState& state);
+// The main sequence, then the report that ends every run (stop, error or
+// break); returns the exit status. A Failure is caught here and only here.
+int run_and_report(RunState& state, RunOptions options = {});
 
 }  // namespace kalmur

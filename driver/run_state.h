@@ -1,66 +1,82 @@
-// Everything a run keeps from its start to its end, owned by the main
-// sequence and handed to each phase.
+// Everything a run keeps from its start to its end. The main sequence owns
+// it and hands each phase only the part that phase works on.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "driver/settings.h"
-#include "geometry/point_table.h"
+#include "core/drawing_rules.h"
+#include "core/point_table.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "input/pattern_reader.h"
 #include "platform/break_request.h"
 #include "platform/console.h"
 #include "platform/numbers.h"
 #include "platform/profile.h"
+#include "render/reference_rings.h"
 
 namespace kalmur {
 
-// Storage for one screen image: 71 x 71 elements of 4 bytes.
-constexpr std::size_t patch_buffer_bytes = 71 * 71 * 4;
-using PatchBuffer = std::array<std::uint8_t, patch_buffer_bytes>;
+// The run's progress: the place the reports show, the break and pause
+// requests looked for at every unit of work (kalmur only), and the
+// counters the reading and the sort show on their own rows.
+class RunProgress : public Progress {
+ public:
+  RunProgress(const Profile& profile, Console& console) : profile_(profile), console_(console) {}
 
-// The ring tables, indexed 0 to 1440.
-constexpr int ring_points = 1440;
-struct RingTables {
-  Table<float> x{ring_points};
-  Table<float> y{ring_points};
-  Table<std::int32_t> z{ring_points};
-};
+  // A new phase starts at count 0; it is a unit of work too.
+  void enter(Phase phase) {
+    place_ = {static_cast<std::uint16_t>(phase), 0};
+    check();
+  }
+  // The row whose column 22 shows the counts from now on.
+  void count_on_row(int row) { counter_row_ = row; }
 
-// The steps of the main sequence, as the reports' place shows them.
-enum class Phase : std::uint16_t {
-  BreakChecking = 1, GraphicsMode, Settings, Tables, Reading, Sorting,
-  ScreenClear, Palette, Patches, Rings, EndStep,
+  void unit(std::int64_t count) override {
+    place_.count = static_cast<std::uint16_t>(count);
+    check();
+  }
+  void check() override {
+    if (profile_.polls_break_between_steps && break_requested()) fail(ErrorCode::Break);
+  }
+  void show_count(std::int16_t count) override {
+    console_.locate(counter_row_, counter_column);
+    console_.print_integer(count);
+    console_.present();
+  }
+  void frame() override { console_.present(); }
+
+  const Place& place() const { return place_; }
+
+ private:
+  static constexpr int counter_column = 22;
+  const Profile& profile_;
+  Console& console_;
+  Place place_;
+  int counter_row_ = 1;
 };
 
 struct RunState {
-  RunState(const Profile& profile, Console& console)
-      : profile(profile), ints(profile.overflow_rule), console(console), screen(console.screen()) {}
+  RunState(const Profile& profile, const DrawingRules& rules, Console& console)
+      : profile(profile), rules(rules), ints(rules.overflow_rule), console(console), screen(console.screen()),
+        progress(profile, console) {}
 
   const Profile& profile;
+  DrawingRules rules;
   Int16Arith ints;
   Console& console;
   Screen& screen;
+  RunProgress progress;
 
   Settings settings;
   PointTable points;
-  PatchBuffer patch_buffer{};
   RingTables rings;
 
-  std::int16_t next_point_number = 0;  // the reader's: point count + 1, 0 without a header
-  std::int16_t largest_radius = 0;     // of all points read
+  Reading reading;                     // what the reader found
   std::int16_t sorted_count = 0;       // positions of the draw order in order
-  std::int16_t background_colour = 0;  // set by the patch renderer, read by the rings
+  std::int16_t background_colour = 0;  // left by the surface, dotted over by the rings
 
-  Place place;  // where the run is, for the reports
-
-  void enter(Phase phase) { place = {static_cast<std::uint16_t>(phase), 0}; }
-  void at(std::int64_t count) { place.count = static_cast<std::uint16_t>(count); }
-
-  // Before a step of the program's own code: kalmur looks for the break
-  // request here; kalmur1 does not.
-  void step() const {
-    if (profile.polls_break_between_steps && break_requested()) fail(ErrorCode::Break);
-  }
+  const Place& place() const { return progress.place(); }
 };
 
 }  // namespace kalmur

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/headless_run.h"
+#include "fuzz/run_on_bytes.h"
 
 namespace {
 
-void run_and_check(const kalmur::Profile& profile, const std::string& bytes) {
-  const kalmur::fuzzing::RunEnd end = kalmur::fuzzing::run_on_bytes(profile, bytes);
+void run_and_check(const kalmur::Program& program, const std::string& bytes) {
+  const kalmur::fuzzing::RunEnd end = kalmur::fuzzing::run_on_bytes(program, bytes);
   if (end.error == kalmur::ErrorCode::Break) std::abort();
   if (!end.draw_order_sound) std::abort();
   if (end.exit_status != (end.error ? 1 : 0)) std::abort();
@@ -22,7 +22,7 @@ void run_and_check(const kalmur::Profile& profile, const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  run_and_check(kalmur::kalmur_profile(), bytes);
-  run_and_check(kalmur::kalmur1_profile(), bytes);
+  run_and_check(kalmur::kalmur_program(), bytes);
+  run_and_check(kalmur::kalmur1_program(), bytes);
   return 0;
 }

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
-#include "driver/run_state.h"
+#include "core/point_table.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
 
 namespace kalmur {
 
 // angle x 6.2831852 / 360, both constants in double precision.
 long double degrees_to_radians(float angle_deg);
 
-// Converts one sample and stores it as point n; raises the largest radius.
-void convert_and_store(RunState& state, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg,
-                       float third_level_db, std::int16_t n);
+// Converts one sample, stores it as point n and returns its radius.
+std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints, PointTable& points,
+                               std::int16_t vertical_angle_deg, std::int16_t azimuth_deg, float third_level_db,
+                               std::int16_t n);
 
 }  // namespace kalmur

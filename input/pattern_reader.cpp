@@ -2,6 +2,8 @@
 // each cut into its fields by character position and handed on as a point.
 #include "input/pattern_reader.h"
 
+#include <algorithm>
+
 #include "geometry/conversion.h"
 #include "platform/text.h"
 
@@ -23,45 +25,46 @@ float level_field(std::string_view item, int start, int length) {
 
 // Reads items up to and including the header; false when the file ends
 // without one.
-bool find_header(RunState& state, TextFile& file) {
+bool find_header(TextFile& file, Progress& progress) {
   while (true) {
-    state.step();
-    std::string item = file.read_item();
-    state.step();
+    progress.check();
+    const std::string item = file.read_item();
     if (substring(item, 1, 5) == header_word) return true;
-    state.step();
     if (file.at_end()) return false;
   }
 }
 
-// One sample item becomes point number next_point_number, counted on row 1.
-void read_sample(RunState& state, TextFile& file) {
-  std::int16_t n = state.next_point_number;
-  state.at(n);
-  state.step();
-  std::string item = file.read_item();
-  state.step();
-  Sample sample = sample_from_item(item);
-  convert_and_store(state, sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n);
-  state.step();
-  state.console.locate(1, 22);
-  state.step();
-  state.console.print_integer(n);
-  state.console.present();
-  state.step();
-  state.next_point_number = state.ints.inc(n);
-}
+struct SampleReader {
+  TextFile& file;
+  const Settings& settings;
+  const Int16Arith& ints;
+  PointTable& points;
+  Progress& progress;
 
-// Every item after the header is a sample; the end test comes only after a
-// sample, so the item after the header is always read.
-void read_samples(RunState& state, TextFile& file) {
-  state.step();
-  state.next_point_number = 1;
-  do {
-    read_sample(state, file);
-    state.step();
-  } while (!file.at_end());
-}
+  // One sample item becomes point n; returns its radius.
+  std::int16_t read_sample(std::int16_t n) {
+    progress.unit(n);
+    const std::string item = file.read_item();
+    const Sample sample = sample_from_item(item);
+    const std::int16_t radius = convert_and_store(settings, ints, points, sample.vertical_angle_deg,
+                                                  sample.azimuth_deg, sample.third_level_db, n);
+    progress.show_count(n);
+    return radius;
+  }
+
+  // Every item after the header is a sample; the end test comes only after
+  // a sample, so the item after the header is always read.
+  Reading read_samples() {
+    Reading reading;
+    std::int16_t n = 1;
+    do {
+      reading.largest_radius = std::max(reading.largest_radius, read_sample(n));
+      reading.point_count = n;
+      n = ints.inc(n);
+    } while (!file.at_end());
+    return reading;
+  }
+};
 
 }  // namespace
 
@@ -75,26 +78,10 @@ Sample sample_from_item(std::string_view item) {
   return sample;
 }
 
-void read_pattern_file(RunState& state) {
-  state.step();
-  std::string name = state.console.prompted_input("FILE TO PLOT");
-  state.step();
-  TextFile file = TextFile::open_for_input(name);
-  read_patterns_from(state, file);
-}
-
-void read_patterns_from(RunState& state, TextFile& file) {
-  state.step();
-  state.console.clear_screen();
-  state.step();
-  state.console.locate(1, 1);
-  state.step();
-  state.console.print("Reading point number:");
-  state.step();
-  state.largest_radius = 0;
-  if (find_header(state, file)) read_samples(state, file);
-  state.step();
-  file.close();
+Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,
+                     Progress& progress) {
+  if (!find_header(file, progress)) return {};
+  return SampleReader{file, settings, ints, points, progress}.read_samples();
 }
 
 }  // namespace kalmur

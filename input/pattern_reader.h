@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/run_state.h"
+#include "core/point_table.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
 #include "platform/text_file.h"
 
 namespace kalmur {
@@ -22,11 +25,15 @@ struct Sample {
 // Cuts and converts the five fields of a sample item.
 Sample sample_from_item(std::string_view item);
 
-// Prompts for the name, opens the file, then reads it.
-void read_pattern_file(RunState& state);
+// What the reading leaves besides the points.
+struct Reading {
+  std::int16_t point_count = 0;     // points 1 to this were read; 0 without a header
+  std::int16_t largest_radius = 0;  // of all points read
+};
 
-// The reading itself, from an open file: the screen clear, the progress
-// line, the header search and the samples.
-void read_patterns_from(RunState& state, TextFile& file);
+// Finds the header and turns every item after it into a point, sample n
+// into point n; the progress counts the samples.
+Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,
+                     Progress& progress);
 
 }  // namespace kalmur

@@ -1,5 +1,5 @@
 // The break request: set asynchronously (Ctrl-C, the window) and tested by
-// the run before its steps. Testing it is a plain load, no system call.
+// the run at every unit of its work. Testing it is a plain load, no system call.
 #pragma once
 
 #include <csignal>

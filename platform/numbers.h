@@ -106,6 +106,7 @@ class Table {
   const T& operator[](std::int64_t index) const { return items_[checked(index)]; }
   // The subscript of a single-precision loop variable, rounded as any store.
   T& at_real(long double index) { return (*this)[round_to_int16(index)]; }
+  const T& at_real(long double index) const { return (*this)[round_to_int16(index)]; }
 
   int upper_bound() const { return static_cast<int>(items_.size()) - 1; }
   T* data() { return items_.data(); }

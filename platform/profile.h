@@ -1,5 +1,6 @@
-// What the two programs do differently, as one small build profile chosen
-// by each program's entry point (see programs/profiles.cpp).
+// What the two programs are to the user: their names, their reports and
+// messages, when they look for a break and what they do with the keyboard.
+// Each program's entry point picks one (see programs/program.h).
 #pragma once
 
 #include <string_view>
@@ -17,9 +18,7 @@ struct MessageTable {
 
 struct Profile {
   std::string_view module_name;     // shown in every report, padded to 8 characters
-  int picture_row_offset;           // rows between a projected point and its picture position
-  Overflow overflow_rule;           // 16-bit sums: range-tested or wrapped
-  bool polls_break_between_steps;   // break and pause looked for before every step
+  bool polls_break_between_steps;   // break and pause looked for all through the run
   bool reports_line_part;           // "line No line number in " in the reports
   bool flushes_keys_after_report;   // keys typed after the last key are dropped
   MessageTable messages;

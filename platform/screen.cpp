@@ -4,34 +4,11 @@
 #include "platform/screen.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/failure.h"
 #include "platform/numbers.h"
 
 namespace kalmur {
-
-namespace {
-
-// Rows of a patch's size, and a box's one-pixel sides, are too short for a
-// call to memset to pay: stores of overlapping words cover them.
-void fill_pixels(std::uint8_t* pixels, std::size_t count, std::uint8_t attribute) {
-  if (count > 64) {
-    std::memset(pixels, attribute, count);
-  } else if (count >= 8) {
-    const std::uint64_t eight = attribute * std::uint64_t{0x0101010101010101};
-    for (std::size_t at = 0; at + 8 < count; at += 8) std::memcpy(pixels + at, &eight, 8);
-    std::memcpy(pixels + count - 8, &eight, 8);
-  } else if (count >= 4) {
-    const std::uint32_t four = attribute * std::uint32_t{0x01010101};
-    std::memcpy(pixels, &four, 4);
-    std::memcpy(pixels + count - 4, &four, 4);
-  } else {
-    pixels[0] = pixels[count / 2] = pixels[count - 1] = attribute;
-  }
-}
-
-}  // namespace
 
 const std::array<Rgb6, 16>& startup_palette() {
   static const std::array<Rgb6, 16> palette{{
@@ -86,7 +63,7 @@ void Screen::fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribu
   if (left > right || top > bottom) return;
   const auto count = static_cast<std::size_t>(right - left + 1);
   std::uint8_t* pixels = row(top) + left;
-  for (int y = top; y <= bottom; ++y, pixels += width) fill_pixels(pixels, count, attribute);
+  for (int y = top; y <= bottom; ++y, pixels += width) std::fill_n(pixels, count, attribute);
 }
 
 void Screen::box(int x1, int y1, int x2, int y2, int colour) {

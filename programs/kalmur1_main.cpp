@@ -1,6 +1,6 @@
 // kalmur1: the second build, with its row offset, fewer checks and its own
 // message texts.
-#include "platform/profile.h"
+#include "programs/program.h"
 #include "programs/run_program.h"
 
-int main() { return kalmur::run_program(kalmur::kalmur1_profile()); }
+int main() { return kalmur::run_program(kalmur::kalmur1_program()); }

@@ -1,5 +1,5 @@
 // kalmur: draws an antenna radiation pattern.
-#include "platform/profile.h"
+#include "programs/program.h"
 #include "programs/run_program.h"
 
-int main() { return kalmur::run_program(kalmur::kalmur_profile()); }
+int main() { return kalmur::run_program(kalmur::kalmur_program()); }

@@ -11,9 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,38 +76,17 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
   };
 }
 
-// The main sequence, then the report that ends every run. A Failure is
-// caught here and only here. Running out of memory is reported as the
-// platform reports it, and so is any other exception, which should never
-// come: it is also named on standard error so that the fault is seen.
-int run_and_report(const Profile& profile, RunState& state, Console& console) {
-  std::optional<ErrorCode> error;
-  try {
-    run_main_sequence(state);
-  } catch (const Failure& failure) {
-    error = failure.code();
-  } catch (const std::bad_alloc&) {
-    error = ErrorCode::OutOfMemory;
-  } catch (const std::exception& fault) {
-    std::fprintf(stderr, "%s: unexpected failure: %s\n", std::string(profile.module_name).c_str(), fault.what());
-    error = ErrorCode::OutOfMemory;
-  } catch (...) {
-    error = ErrorCode::OutOfMemory;
-  }
-  if (!error) return console.end_run(ErrorCode::Break, true, state.place);
-  return console.end_run(*error, false, state.place);
-}
-
 }  // namespace
 
-int run_program(const Profile& profile) {
+int run_program(const Program& program) {
+  const Profile& profile = program.profile;
   DisplayChoice choice = choose_display(profile);
   bool headless = choice.terminal != nullptr;
   ScreenFile screen_file(screen_file_path(profile, headless), notice_for(profile, choice.terminal));
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
-  auto state = std::make_unique<RunState>(profile, console);
-  int status = run_and_report(profile, *state, console);
+  auto state = std::make_unique<RunState>(profile, program.rules, console);
+  int status = run_and_report(*state);
   choice.display->run_ended(*screen);
   return status;
 }

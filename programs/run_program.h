@@ -2,10 +2,10 @@
 // main sequence, the report and the exit status.
 #pragma once
 
-#include "platform/profile.h"
+#include "programs/program.h"
 
 namespace kalmur {
 
-int run_program(const Profile& profile);
+int run_program(const Program& program);
 
 }  // namespace kalmur

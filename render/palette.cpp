@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "platform/numbers.h"
+
 namespace kalmur {
 
 namespace {
@@ -12,30 +14,25 @@ constexpr std::int32_t surface_colour = 16191;
 
 // Every level colour gets the same colour, so a nearer patch hides the
 // farther ones whatever their levels.
-void set_level_colours(RunState& state) {
+void set_level_colours(Screen& screen) {
   float attribute_counter = first_level_attribute;
   while (attribute_counter <= static_cast<float>(last_level_attribute)) {
-    state.step();
-    const std::int32_t colour_value = surface_colour;
-    state.step();
-    state.screen.set_palette(round_to_int16(attribute_counter), colour_value);
+    screen.set_palette(round_to_int16(attribute_counter), surface_colour);
     attribute_counter = to_single(attribute_counter + 1.0L);
   }
 }
 
 // Blue 63 added to the surface colour: white.
-void set_scratch_colour(RunState& state) {
-  state.step();
+void set_scratch_colour(Screen& screen) {
   const std::int32_t colour_value = round_to_int32(std::pow(2.0L, 16.0L) * 63.0L + surface_colour);
-  state.step();
-  state.screen.set_palette(scratch_attribute, colour_value);
+  screen.set_palette(scratch_attribute, colour_value);
 }
 
 }  // namespace
 
-void set_up_palette(RunState& state) {
-  set_level_colours(state);
-  set_scratch_colour(state);
+void set_up_palette(Screen& screen) {
+  set_level_colours(screen);
+  set_scratch_colour(screen);
 }
 
 }  // namespace kalmur

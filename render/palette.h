@@ -1,7 +1,7 @@
 // The palette set-up: the level colours and the scratch colour.
 #pragma once
 
-#include "driver/run_state.h"
+#include "platform/screen.h"
 
 namespace kalmur {
 
@@ -11,6 +11,6 @@ constexpr int scratch_attribute = 3;
 constexpr int first_level_attribute = 6;
 constexpr int last_level_attribute = 15;
 
-void set_up_palette(RunState& state);
+void set_up_palette(Screen& screen);
 
 }  // namespace kalmur

@@ -1,6 +1,8 @@
 // The coordinates of one patch, from its corners to its painting steps.
 #include "render/patch_geometry.h"
 
+#include <algorithm>
+
 #include "geometry/projection.h"
 #include "platform/screen.h"
 
@@ -52,21 +54,11 @@ CornerPosition corner_position(const Settings& settings, const Int16Arith& ints,
 }
 
 std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
-  float choice = 0.0f;
-  if (a >= b && a >= c && a >= d) choice = a;
-  if (b >= a && b >= c && b >= d) choice = b;
-  if (c >= a && c >= b && c >= d) choice = c;
-  if (d >= a && d >= b && d >= c) choice = d;
-  return round_to_int16(choice);
+  return round_to_int16(std::max({a, b, static_cast<float>(c), static_cast<float>(d)}));
 }
 
 std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
-  float choice = 0.0f;
-  if (a <= b && a <= c && a <= d) choice = a;
-  if (b <= a && b <= c && b <= d) choice = b;
-  if (c <= a && c <= b && c <= d) choice = c;
-  if (d <= a && d <= b && d <= c) choice = d;
-  return round_to_int16(choice);
+  return round_to_int16(std::min({a, b, static_cast<float>(c), static_cast<float>(d)}));
 }
 
 PatchBox patch_box(const PatchPositions& corners) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/settings.h"
+#include "core/settings.h"
 #include "platform/numbers.h"
 
 namespace kalmur {
@@ -62,9 +62,7 @@ PatchCorners corners_of(std::int16_t i, std::int16_t samples_per_row, const Int1
 // The screen position of a point-table y (column) and z (row).
 CornerPosition corner_position(const Settings& settings, const Int16Arith& ints, std::int16_t y, std::int16_t z);
 
-// Of the candidates a, b, c, d, the last one that is >= (or <=) all the
-// others, rounded to a 16-bit integer. c and d compare as integers, every
-// other pair as real numbers.
+// The largest (or smallest) of a, b, c and d, rounded to a 16-bit integer.
 std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d);
 std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d);
 
@@ -78,7 +76,9 @@ Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints);
 Pixel fill_seed(const PatchPositions& corners);
 
 // floor(10 q^4) + 6 with q = radius / largest radius: 6 for every patch more
-// than 5 dB below the highest level, 7 to 16 over the top 5 dB.
+// than 5 dB below the highest level, 7 to 15 over the top 5 dB, and 16 for a
+// patch closed by a point of the largest radius, which the screen draws as
+// 15 (colours 16 to 255 act as 15).
 std::int16_t level_colour(std::int16_t radius, std::int16_t largest_radius);
 
 // All coordinates of the painting steps; `picture_row_offset` is the rows

@@ -3,21 +3,50 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-#include "driver/run_state.h"
+#include "core/point_table.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
+#include "platform/screen.h"
 #include "render/patch_geometry.h"
 
 namespace kalmur {
 
-// Every patch in draw order from position 4 on, then the background clearing.
-void paint_surface(RunState& state);
+// Paints patches onto a screen. `picture_row_offset` is the rows between a
+// projected point and its picture position.
+class PatchPainter {
+ public:
+  PatchPainter(Screen& screen, const Settings& settings, const Int16Arith& ints, int picture_row_offset);
 
-// The patch that point i closes (i must close one).
-void paint_patch_of(RunState& state, std::int16_t closing_point);
+  // One patch with the given corners: filled in the scratch corner, laid
+  // onto the picture and outlined there. Its level colour comes from the
+  // closing point's radius against the largest radius.
+  void paint(const PatchPositions& corners, std::int16_t closing_radius, std::int16_t largest_radius);
 
-// One patch with the given corners: filled in the scratch corner, laid onto
-// the picture and outlined there. Its level colour comes from the closing
-// point's radius.
-void paint_patch(RunState& state, const PatchPositions& corners, std::int16_t closing_radius);
+  // The patch that point `closing_point` closes (it must close one).
+  void paint_closed_by(const PointTable& points, std::int16_t closing_point, std::int16_t largest_radius);
+
+ private:
+  void draw_outline(const std::array<Pixel, 5>& outline, int colour);
+  void draw_scratch_box(const PatchLayout& layout, int colour);
+  void fill_in_scratch_corner(const PatchLayout& layout, std::int16_t colour);
+  void lay_onto_picture(const PatchLayout& layout);
+  void clear_scratch_corner(const PatchLayout& layout);
+
+  Screen& screen_;
+  const Settings& settings_;
+  const Int16Arith& ints_;
+  int picture_row_offset_;
+  std::vector<std::uint8_t> image_buffer_;  // one patch's image, 71 x 71 elements of 4 bytes
+};
+
+// Every patch in draw order from position 4 to the sorted count, each
+// position a unit of work, then the background clearing. Returns the
+// background colour, the colour the rings are dotted onto.
+std::int16_t paint_surface(PatchPainter& painter, Screen& screen, const PointTable& points,
+                           std::int16_t sorted_count, std::int16_t largest_radius, const Settings& settings,
+                           const Int16Arith& ints, Progress& progress);
 
 }  // namespace kalmur

@@ -68,17 +68,25 @@ struct Ring {
   const RingAngles& angles;
 };
 
+// What every ring point and spoke sample works with.
+struct RingDrawing {
+  Screen& screen;
+  RingTables& tables;
+  const Settings& settings;
+  const Int16Arith& ints;
+  std::int16_t background_colour;
+  Progress& progress;
+};
+
 constexpr int off_the_screen = -1;  // what a pixel read off the screen gives
 
 // Sets a pixel to the ring colour only where the background still shows.
 // Tells whether the position is on the screen.
 template <class Coordinate>
-bool dot_on_background(RunState& state, Coordinate column, Coordinate row, int colour) {
-  state.step();
-  const int pixel = state.screen.read_pixel(column, row);
-  if (pixel != state.background_colour) return pixel != off_the_screen;
-  state.step();
-  state.screen.set_pixel(column, row, colour);
+bool dot_on_background(const RingDrawing& drawing, Coordinate column, Coordinate row, int colour) {
+  const int pixel = drawing.screen.read_pixel(column, row);
+  if (pixel != drawing.background_colour) return pixel != off_the_screen;
+  drawing.screen.set_pixel(column, row, colour);
   return true;
 }
 
@@ -123,9 +131,9 @@ struct OffScreenSpans {
 
 // Ring point i at angle A in the pattern's horizontal plane, tilted as the
 // points are; only its height is needed after the tilt.
-void store_ring_point(RunState& state, const Ring& ring, std::int16_t i) {
-  RingTables& tables = state.rings;
-  const long double distance = static_cast<long double>(ring.radius_factor) * state.settings.full_scale;
+void store_ring_point(const RingDrawing& drawing, const Ring& ring, std::int16_t i) {
+  RingTables& tables = drawing.tables;
+  const long double distance = static_cast<long double>(ring.radius_factor) * drawing.settings.full_scale;
   tables.x[i] = to_single(distance * ring.angles.cosine[i]);
   tables.y[i] = to_single(distance * ring.angles.sine[i]);
   tables.z[i] = round_to_int32(tables.x[i] * ring.angles.tilt_sine);
@@ -133,13 +141,13 @@ void store_ring_point(RunState& state, const Ring& ring, std::int16_t i) {
 
 // The screen position of ring point i: its column and its row, the 32-bit
 // row narrowed to 16 bits.
-Pixel ring_point_position(RunState& state, std::int16_t i, OffScreenSpans& off_screen) {
-  const float y = state.rings.y[i];
-  const std::int32_t z = state.rings.z[i];
-  const std::int16_t column = column_of(state.settings, y);
-  const std::int32_t full_row = screen_row(state.settings, static_cast<float>(z));
+Pixel ring_point_position(const RingDrawing& drawing, std::int16_t i, OffScreenSpans& off_screen) {
+  const float y = drawing.tables.y[i];
+  const std::int32_t z = drawing.tables.z[i];
+  const std::int16_t column = column_of(drawing.settings, y);
+  const std::int32_t full_row = screen_row(drawing.settings, static_cast<float>(z));
   off_screen.learn(y, z, column, full_row);
-  return {column, state.ints.narrow(full_row)};
+  return {column, drawing.ints.narrow(full_row)};
 }
 
 // Samples from the picture centre towards the ring point, each position
@@ -150,82 +158,66 @@ Pixel ring_point_position(RunState& state, std::int16_t i, OffScreenSpans& off_s
 // left the screen never comes back: the samples after that would read no
 // pixel, and only the passes of the loop are made. Most samples of the
 // outer rings' spokes lie far off the screen.
-void draw_spoke(RunState& state, const Ring& ring, Pixel ring_point, RingTally& tally) {
-  const Settings& settings = state.settings;
-  const Pixel centre{column_of(settings, 0.0f), row_of(settings, state.ints, 0.0f)};
-  const Pixel offset{state.ints.sub(ring_point.column, centre.column), state.ints.sub(ring_point.row, centre.row)};
+void draw_spoke(const RingDrawing& drawing, const Ring& ring, Pixel ring_point) {
+  const Settings& settings = drawing.settings;
+  const Int16Arith& ints = drawing.ints;
+  const Pixel centre{column_of(settings, 0.0f), row_of(settings, ints, 0.0f)};
+  const Pixel offset{ints.sub(ring_point.column, centre.column), ints.sub(ring_point.row, centre.row)};
   bool was_on_screen = false, has_left_screen = false;
   float fraction = 0.0f;
   while (fraction <= spoke_fraction_end) {
-    state.step();
-    if (has_left_screen) {
-      state.step();  // the pixel read, which would find none
-    } else {
+    drawing.progress.check();
+    if (!has_left_screen) {
       const float column = to_single(centre.column + offset.column * static_cast<long double>(fraction));
       const float row = to_single(centre.row + offset.row * static_cast<long double>(fraction));
-      const bool on_screen = dot_on_background(state, column, row, ring.colour);
+      const bool on_screen = dot_on_background(drawing, column, row, ring.colour);
       has_left_screen = was_on_screen && !on_screen;
       was_on_screen = was_on_screen || on_screen;
     }
-    ++tally.spoke_samples;
-    tally.last_spoke_fraction = fraction;
     fraction = to_single(fraction + static_cast<long double>(spoke_fraction_step));
   }
-  ++tally.spokes;
 }
 
 // A point that a span puts off the screen is not projected: the pixel
 // read would find no pixel there. A spoke's point always is.
-void draw_ring_point(RunState& state, const Ring& ring, std::int16_t i, OffScreenSpans& off_screen,
-                     RingTally& tally) {
-  store_ring_point(state, ring, i);
+void draw_ring_point(const RingDrawing& drawing, const Ring& ring, std::int16_t i, OffScreenSpans& off_screen) {
+  store_ring_point(drawing, ring, i);
   const bool has_spoke = i % points_between_spokes == 0;
-  Pixel point{};
-  if (!has_spoke && off_screen.hold(state.rings.y[i], state.rings.z[i])) {
-    state.step();  // the pixel read
-  } else {
-    point = ring_point_position(state, i, off_screen);
-    dot_on_background(state, static_cast<int>(point.column), static_cast<int>(point.row), ring.colour);
-  }
-  ++tally.ring_points;
-  state.step();
-  if (has_spoke) draw_spoke(state, ring, point, tally);
+  if (!has_spoke && off_screen.hold(drawing.tables.y[i], drawing.tables.z[i])) return;
+  const Pixel point = ring_point_position(drawing, i, off_screen);
+  dot_on_background(drawing, static_cast<int>(point.column), static_cast<int>(point.row), ring.colour);
+  if (has_spoke) draw_spoke(drawing, ring, point);
 }
 
-void draw_ring(RunState& state, const Ring& ring, OffScreenSpans& off_screen, RingTally& tally) {
-  const AngleLoop loop = angle_loop(state.settings);
+void draw_ring(const RingDrawing& drawing, const Ring& ring, OffScreenSpans& off_screen) {
+  const AngleLoop loop = angle_loop(drawing.settings);
   std::int16_t i = 1;
   float angle = 0.0f;
   while (angle <= loop.end) {
-    state.step();
-    draw_ring_point(state, ring, i, off_screen, tally);
-    i = state.ints.inc(i);
+    drawing.progress.check();
+    draw_ring_point(drawing, ring, i, off_screen);
+    i = drawing.ints.inc(i);
     angle = to_single(angle + static_cast<long double>(loop.step));
   }
 }
 
 }  // namespace
 
-RingTally draw_and_tally_reference_rings(RunState& state) {
-  RingTally tally;
-  const RingAngles angles = ring_angles(state.settings);
+void draw_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
+                          std::int16_t background_colour, Progress& progress) {
+  const RingDrawing drawing{screen, tables, settings, ints, background_colour, progress};
+  const RingAngles angles = ring_angles(settings);
   OffScreenSpans off_screen;
   const float radius_multiplier = 1.0f;
-  const float ring_limit = state.settings.zoom_factor;
+  const float ring_limit = settings.zoom_factor;
   float ring_parameter = 0.0f;
-  while (ring_parameter <= ring_limit) {
-    state.step();
-    state.at(tally.rings);
+  for (int ring = 0; ring_parameter <= ring_limit; ++ring) {
+    progress.unit(ring);
     const float radius_factor = to_single(std::pow(static_cast<long double>(ring_parameter), 3.0L) * radius_multiplier);
-    draw_ring(state, Ring{radius_factor, outline_attribute, angles}, off_screen, tally);
-    ++tally.rings;
-    tally.last_ring_parameter = ring_parameter;
-    state.console.present();
+    draw_ring(drawing, Ring{radius_factor, outline_attribute, angles}, off_screen);
+    progress.frame();
     ring_parameter = to_single(ring_parameter + static_cast<long double>(ring_parameter_step));
   }
-  return tally;
 }
-
-void draw_reference_rings(RunState& state) { draw_and_tally_reference_rings(state); }
 
 }  // namespace kalmur

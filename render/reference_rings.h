@@ -3,25 +3,25 @@
 
 #include <cstdint>
 
-#include "driver/run_state.h"
+#include "core/progress.h"
+#include "core/settings.h"
+#include "platform/numbers.h"
+#include "platform/screen.h"
 
 namespace kalmur {
 
-void draw_reference_rings(RunState& state);
-
-// What one drawing of the rings went through: the passes of each loop,
-// summed over all rings, and the last values of the single-precision loop
-// variables. The pass counts follow from the single-precision sums alone.
-struct RingTally {
-  int rings = 0;
-  int ring_points = 0;
-  int spokes = 0;
-  int spoke_samples = 0;
-  float last_ring_parameter = 0.0f;
-  float last_spoke_fraction = 0.0f;
+// The ring tables, indexed 0 to 1440: the points of the ring being drawn.
+constexpr int ring_points = 1440;
+struct RingTables {
+  Table<float> x{ring_points};
+  Table<float> y{ring_points};
+  Table<std::int32_t> z{ring_points};
 };
 
-// The same drawing, telling what it went through.
-RingTally draw_and_tally_reference_rings(RunState& state);
+// Every ring is a unit of work, every ring point and spoke sample a smaller
+// one; a frame is told after each ring. Only pixels still showing
+// `background_colour` are dotted.
+void draw_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
+                          std::int16_t background_colour, Progress& progress);
 
 }  // namespace kalmur

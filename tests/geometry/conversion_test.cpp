@@ -1,5 +1,5 @@
 // Samples to points: radius, coordinates before and after the view tilt,
-// the largest radius, and the failures the conversion can meet.
+// and the failures the conversion can meet.
 #include "geometry/conversion.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,11 @@ const WorkedPoint worked_points[] = {
     {45, 90, -6.0f, 2737, {-562, 1852, 1935}, {793, 1852, 1852}},
 };
 
+std::int16_t convert(RunState& state, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg, float level_db,
+                     std::int16_t n) {
+  return convert_and_store(state.settings, state.ints, state.points, vertical_angle_deg, azimuth_deg, level_db, n);
+}
+
 Coordinates point_of(const RunState& state, int n) {
   return {state.points.x[n], state.points.y[n], state.points.z[n]};
 }
@@ -49,13 +54,12 @@ TEST(Conversion, WorkedPointsAfterTheTilt) {
   TestRun run;
   std::int16_t n = 1;
   for (const WorkedPoint& point : worked_points) {
-    convert_and_store(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n);
+    EXPECT_EQ(convert(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n), point.radius);
     EXPECT_EQ(run.state.points.radius[n], point.radius) << "point " << n;
     EXPECT_EQ(run.state.points.draw_order[n], point_capacity) << "point " << n;
     expect_point(run.state, n, point.tilted, "tilted");
     ++n;
   }
-  EXPECT_EQ(run.state.largest_radius, 5461);
 }
 
 // With no tilt the stored point is the one before the tilt.
@@ -64,7 +68,7 @@ TEST(Conversion, WorkedPointsBeforeTheTilt) {
   run.state.settings.tilt_angle = 0.0f;
   std::int16_t n = 1;
   for (const WorkedPoint& point : worked_points) {
-    convert_and_store(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n);
+    convert(run.state, point.vertical_angle_deg, point.azimuth_deg, point.level_db, n);
     expect_point(run.state, n, point.untilted, "untilted");
     ++n;
   }
@@ -101,7 +105,7 @@ TEST(Conversion, EverySampleGivesItsOwnPoint) {
     const int vertical_deg = static_cast<int>(random() % 401) - 200;
     const int azimuth_deg = static_cast<int>(random() % 721) - 360;
     const float level_db = static_cast<float>(random() % 11500) / 100.0f - 99.99f;
-    convert_and_store(run.state, static_cast<std::int16_t>(vertical_deg), static_cast<std::int16_t>(azimuth_deg),
+    convert(run.state, static_cast<std::int16_t>(vertical_deg), static_cast<std::int16_t>(azimuth_deg),
                       level_db, 1);
     const Coordinates expected = point_the_long_way(run.state.settings, vertical_deg, azimuth_deg, level_db);
     const Coordinates actual = point_of(run.state, 1);
@@ -111,18 +115,12 @@ TEST(Conversion, EverySampleGivesItsOwnPoint) {
   }
 }
 
-TEST(Conversion, LargestRadiusOnlyGrows) {
+// A level far below the rest puts its point at the centre.
+TEST(Conversion, VeryLowLevelLandsAtTheCentre) {
   TestRun run;
-  struct Case { float level_db; int largest; };
-  std::int16_t n = 1;
-  for (Case c : {Case{-200.0f, 0}, {-6.0f, 2737}, {-12.0f, 2737}, {0.0f, 5461}, {15.563f, 32767}}) {
-    convert_and_store(run.state, 0, 0, c.level_db, n);
-    EXPECT_EQ(run.state.largest_radius, c.largest) << c.level_db << " dB";
-    ++n;
-  }
+  EXPECT_EQ(convert(run.state, 0, 0, -200.0f, 1), 0);
   EXPECT_EQ(run.state.points.radius[1], 0);
-  Coordinates centre{0, 0, 0};
-  expect_point(run.state, 1, centre, "very low level");
+  expect_point(run.state, 1, Coordinates{0, 0, 0}, "very low level");
 }
 
 TEST(Conversion, Failures) {
@@ -144,15 +142,15 @@ TEST(Conversion, Failures) {
   };
   for (const Case& c : cases) {
     TestRun run;
-    EXPECT_EQ(error_of([&] { convert_and_store(run.state, c.vertical_angle_deg, 0, c.level_db, c.n); }), c.error)
+    EXPECT_EQ(error_of([&] { convert(run.state, c.vertical_angle_deg, 0, c.level_db, c.n); }), c.error)
         << c.what;
   }
 }
 
 // kalmur1 wraps the elevation round and goes on with it.
 TEST(Conversion, ElevationWrapsInTheSecondProgram) {
-  TestRun run(kalmur1_profile());
-  convert_and_store(run.state, -32679, 0, 0.0f, 1);
+  TestRun run(kalmur1_program());
+  convert(run.state, -32679, 0, 0.0f, 1);
   const PointTable& points = run.state.points;
   long double distance = std::hypot(static_cast<long double>(points.x[1]), points.y[1], points.z[1]);
   EXPECT_NEAR(static_cast<double>(distance), 5461.0, 2.0);
@@ -160,7 +158,7 @@ TEST(Conversion, ElevationWrapsInTheSecondProgram) {
 
 TEST(Conversion, SentinelIsOverwrittenByPoint15000) {
   TestRun run;
-  convert_and_store(run.state, 90, 0, 0.0f, 15000);
+  convert(run.state, 90, 0, 0.0f, 15000);
   EXPECT_EQ(run.state.points.x[15000], 4040);
 }
 

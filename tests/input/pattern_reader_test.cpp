@@ -69,9 +69,11 @@ void expect_same_table(const Table<std::int16_t>& actual, const Table<std::int16
 // expected samples directly.
 void expect_points(const RunState& state, const std::vector<Expected>& samples, const std::string& name) {
   TestRun reference;
-  std::int16_t n = 1;
+  std::int16_t n = 1, largest_radius = 0;
   for (Expected sample : samples) {
-    convert_and_store(reference.state, sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
+    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.points,
+                                                  sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
+    largest_radius = std::max(largest_radius, radius);
   }
   const PointTable& expected = reference.state.points;
   expect_same_table(state.points.x, expected.x, "x", name);
@@ -79,13 +81,8 @@ void expect_points(const RunState& state, const std::vector<Expected>& samples, 
   expect_same_table(state.points.z, expected.z, "z", name);
   expect_same_table(state.points.draw_order, expected.draw_order, "draw order", name);
   expect_same_table(state.points.radius, expected.radius, "radius", name);
-  EXPECT_EQ(state.largest_radius, reference.state.largest_radius) << name;
-  EXPECT_EQ(state.next_point_number, samples.empty() ? 0 : static_cast<int>(samples.size()) + 1) << name;
-}
-
-void read_text(RunState& state, std::string text) {
-  TextFile file = TextFile::from_bytes(std::move(text));
-  read_patterns_from(state, file);
+  EXPECT_EQ(state.reading.largest_radius, largest_radius) << name;
+  EXPECT_EQ(state.reading.point_count, static_cast<int>(samples.size())) << name;
 }
 
 TEST(PatternReader, ItemsBecomeSamples) {
@@ -103,6 +100,7 @@ TEST(PatternReader, ItemsBecomeSamples) {
   const Case cases[] = {
       {"title, header, samples", title + lines({header, up_item, down_item}), {up, down}},
       {"header indented by blanks and a tab", lines({"  \t" + header, up_item}), {up}},
+      {"a title holding the word after its start", lines({"ELEVATION ANGLE IN DEGREES", header, up_item}), {up}},
       {"lower-case header", lines({"angle  azim", up_item}), {}},
       {"mixed-case header", lines({"Angle  azim", up_item}), {}},
       {"header word cut short", lines({"ANGL", up_item}), {}},
@@ -146,6 +144,11 @@ TEST(PatternReader, FieldsByPosition) {
       // azimuth's positions, which read the rest of it.
       {"1         2345678", {1, 678, 0, 0, 0}},
       {item("-32768.5", "-180", "0"), {-32768, -180, -3.01f, -12.5f, 0}},
+      // Every field fills its columns edge to edge, with digits in the
+      // columns between them: a field read one column off takes a digit
+      // of its neighbour or loses its own last one.
+      {"0000000457" "9999" "00090" "99999999" "-0000001.25" "999" "-0002.50" "999999" "-0006.00" "9999",
+       {457, 90, -1.25f, -2.5f, -6.0f}},
   };
   for (const Case& c : cases) {
     Sample actual = sample_from_item(c.item);
@@ -185,24 +188,24 @@ TEST(PatternReader, Failures) {
 }
 
 TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
-  TestRun run(kalmur1_profile());
+  TestRun run(kalmur1_program());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
-  TestRun reference(kalmur1_profile());
-  convert_and_store(reference.state, -32679, 0, 0.0f, 1);
-  EXPECT_EQ(run.state.next_point_number, 2);
+  TestRun reference(kalmur1_program());
+  convert_and_store(reference.state.settings, reference.state.ints, reference.state.points, -32679, 0, 0.0f, 1);
+  EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
 }
 
-// kalmur looks for the break request between its steps; kalmur1 reads on.
+// kalmur looks for the break request at every sample; kalmur1 reads on.
 TEST(PatternReader, BreakRequest) {
-  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
-  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
-    TestRun run(c.profile);
+  struct Case { const Program& program; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {
+    TestRun run(c.program);
     request_break();
     std::optional<ErrorCode> error = error_of([&] { read_text(run.state, lines({header, item("10.0", "0", "0")})); });
     clear_break_request();
-    EXPECT_EQ(error, c.error) << c.profile.module_name;
+    EXPECT_EQ(error, c.error) << c.program.profile.module_name;
   }
 }
 
@@ -247,8 +250,7 @@ std::string pattern_of(int count) {
 TEST(PatternReader, TooManySamples) {
   TestRun run;
   EXPECT_EQ(error_of([&] { read_text(run.state, pattern_of(15001)); }), ErrorCode::SubscriptOutOfRange);
-  EXPECT_EQ(run.state.next_point_number, 15001);
-  EXPECT_EQ(run.state.place.count, 15001);
+  EXPECT_EQ(run.state.place().count, 15001);
 }
 
 // 14999 samples are the most that read and sort; one more is read but
@@ -261,8 +263,8 @@ TEST(PatternReader, LargestPatternsReadAndSort) {
   for (Case c : {Case{14999, std::nullopt}, {15000, ErrorCode::SubscriptOutOfRange}}) {
     TestRun run;
     read_text(run.state, pattern_of(c.samples));
-    EXPECT_EQ(run.state.next_point_number, c.samples + 1);
-    EXPECT_EQ(error_of([&] { sort_by_depth(run.state); }), c.sort_error) << c.samples;
+    EXPECT_EQ(run.state.reading.point_count, c.samples);
+    EXPECT_EQ(error_of([&] { sort_points(run.state); }), c.sort_error) << c.samples;
     if (c.sort_error) continue;
     ASSERT_EQ(run.state.sorted_count, c.samples);
     const PointTable& points = run.state.points;
@@ -274,16 +276,17 @@ TEST(PatternReader, LargestPatternsReadAndSort) {
 
 // The name typed at the prompt is the file read.
 TEST(PatternReader, ReadsTheFileNamedAtThePrompt) {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "kalmur_reader_test.pat";
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
+                                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".pat");
   std::ofstream(path, std::ios::binary) << lines({header, item("10.0", "0", "0.00")});
-  TestRun run(kalmur_profile(), path.string() + "\n");
+  TestRun run(kalmur_program(), path.string() + "\n");
   read_pattern_file(run.state);
   std::filesystem::remove(path);
   expect_points(run.state, {{10, 0, 0.0f}}, "named file");
 }
 
 TEST(PatternReader, MissingFileFailsBeforeTheScreenIsCleared) {
-  TestRun run(kalmur_profile(), "no_such_pattern_file.pat\n");
+  TestRun run(kalmur_program(), "no_such_pattern_file.pat\n");
   EXPECT_EQ(error_of([&] { read_pattern_file(run.state); }), ErrorCode::FileNotFound);
   EXPECT_TRUE(std::any_of(run.screen.pixels().begin(), run.screen.pixels().end(), [](auto pixel) { return pixel; }))
       << "the prompt stays on the screen";

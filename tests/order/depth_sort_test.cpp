@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/break_request.h"
+#include "driver/main_sequence.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
@@ -19,8 +20,8 @@ namespace {
 using testing::error_of;
 using testing::TestRun;
 
-// Points as the reader leaves them: depths 1 to n, draw-order slots at
-// the sentinel, the next point number one past the last.
+// Points as the reader leaves them: depths of points 1 to n, draw-order
+// slots at the sentinel, the count read.
 void load_points(RunState& state, const std::vector<std::int16_t>& depths) {
   std::int16_t n = 0;
   for (std::int16_t depth : depths) {
@@ -28,7 +29,7 @@ void load_points(RunState& state, const std::vector<std::int16_t>& depths) {
     state.points.x[n] = depth;
     state.points.draw_order[n] = point_capacity;
   }
-  state.next_point_number = static_cast<std::int16_t>(n + 1);
+  state.reading.point_count = n;
 }
 
 std::vector<std::int16_t> draw_order(const RunState& state, int count) {
@@ -85,7 +86,7 @@ TEST(DepthSort, LeavesEveryPointOnceInNonDecreasingDepth) {
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 37, 100, 171, 172, 173, 343, 344, 345, 1000, 1369, 4000}) {
       TestRun run;
       load_points(run.state, depths_of(c.shape, n, random));
-      sort_by_depth(run.state);
+      sort_points(run.state);
       expect_sorted_permutation(run.state, n, c.name);
     }
   }
@@ -101,7 +102,7 @@ TEST(DepthSort, PointsOfTheSentinelsDepth) {
       if (second_too) depths[1] = 32767;
       TestRun run;
       load_points(run.state, depths);
-      sort_by_depth(run.state);
+      sort_points(run.state);
       expect_sorted_permutation(run.state, n, "sentinel depth");
       std::vector<std::int16_t> order = draw_order(run.state, n);
       if (second_too) {
@@ -132,7 +133,7 @@ TEST(DepthSort, PointsOfTheSentinelsDepth) {
 TEST(DepthSort, OrderAmongEqualDepthsFollowsTheSearch) {
   TestRun run;
   load_points(run.state, {1, 2, 2, 2, 1, 3, 2, 2, 1, 3, 3});
-  sort_by_depth(run.state);
+  sort_points(run.state);
   EXPECT_EQ(run.state.sorted_count, 11);
   EXPECT_EQ(draw_order(run.state, 12), (std::vector<std::int16_t>{5, 9, 1, 7, 8, 4, 3, 2, 11, 10, 6, point_capacity}));
 }
@@ -142,7 +143,7 @@ TEST(DepthSort, SeedOfTwoPoints) {
   for (const Case& c : {Case{{5, 3}, 2, 1}, {{3, 5}, 1, 2}, {{4, 4}, 1, 2}, {{1}, 2, 1}, {{-1}, 1, 2}, {{}, 1, 2}}) {
     TestRun run;
     load_points(run.state, c.depths);
-    sort_by_depth(run.state);
+    sort_points(run.state);
     EXPECT_EQ(run.state.sorted_count, 2);
     EXPECT_EQ(draw_order(run.state, 2), (std::vector<std::int16_t>{c.first, c.second}));
   }
@@ -157,13 +158,12 @@ std::string row_text(const Console& console, int row) {
 // first); the reading's row above stays as it was.
 TEST(DepthSort, ProgressShowsTheSortedCount) {
   struct Case { int n; std::string row; };
-  for (const Case& c : {Case{-1, "Sorting data point:"}, {0, "Sorting data point:"}, {1, "Sorting data point:"},
+  for (const Case& c : {Case{0, "Sorting data point:"}, {1, "Sorting data point:"},
                         {2, "Sorting data point:"}, {3, "Sorting data point:   3"}, {40, "Sorting data point:   40"}}) {
     TestRun run;
     run.console.print("Reading point number: 40");
     load_points(run.state, std::vector<std::int16_t>(static_cast<std::size_t>(std::max(c.n, 0)), 1));
-    if (c.n < 0) run.state.next_point_number = 0;
-    sort_by_depth(run.state);
+    sort_points(run.state);
     EXPECT_EQ(row_text(run.console, 1), "Reading point number: 40");
     EXPECT_EQ(row_text(run.console, 2), c.row);
     EXPECT_EQ(row_text(run.console, 3), "");
@@ -180,9 +180,8 @@ TEST(DepthSort, FifteenThousandPointsFail) {
     depths.back() = last_depth;
     TestRun run;
     load_points(run.state, depths);
-    EXPECT_EQ(error_of([&] { sort_by_depth(run.state); }), ErrorCode::SubscriptOutOfRange);
-    EXPECT_EQ(run.state.sorted_count, 14999);
-    EXPECT_EQ(run.state.place.count, 15000);
+    EXPECT_EQ(error_of([&] { sort_points(run.state); }), ErrorCode::SubscriptOutOfRange);
+    EXPECT_EQ(run.state.place().count, 15000);
   }
 }
 
@@ -190,20 +189,20 @@ TEST(DepthSort, FourteenThousandNineHundredNinetyNinePoints) {
   std::mt19937 random(11);
   TestRun run;
   load_points(run.state, depths_of(Shape::Random, 14999, random));
-  sort_by_depth(run.state);
+  sort_points(run.state);
   expect_sorted_permutation(run.state, 14999, "14999 points");
 }
 
-// kalmur looks for the break request between its steps; kalmur1 sorts on.
+// kalmur looks for the break request at every point it sorts; kalmur1 sorts on.
 TEST(DepthSort, BreakRequest) {
-  struct Case { const Profile& profile; std::optional<ErrorCode> error; };
-  for (const Case& c : {Case{kalmur_profile(), ErrorCode::Break}, {kalmur1_profile(), std::nullopt}}) {
-    TestRun run(c.profile);
+  struct Case { const Program& program; std::optional<ErrorCode> error; };
+  for (const Case& c : {Case{kalmur_program(), ErrorCode::Break}, {kalmur1_program(), std::nullopt}}) {
+    TestRun run(c.program);
     load_points(run.state, {3, 2, 1, 0});
     request_break();
-    std::optional<ErrorCode> error = error_of([&] { sort_by_depth(run.state); });
+    std::optional<ErrorCode> error = error_of([&] { sort_points(run.state); });
     clear_break_request();
-    EXPECT_EQ(error, c.error) << c.profile.module_name;
+    EXPECT_EQ(error, c.error) << c.program.profile.module_name;
   }
 }
 

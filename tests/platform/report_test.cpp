@@ -53,23 +53,35 @@ TEST(ReportText, BothProgramsWordForWord) {
   }
 }
 
+// Every message of both tables, word for word; a code a table has no entry
+// for is reported as an unprintable error.
 TEST(ReportText, MessagesFromEachProgramsTable) {
   struct Case {
-    const Profile* profile;
     ErrorCode code;
-    std::string message;
+    std::string kalmur, kalmur1;
   };
   const Case cases[] = {
-      {&kalmur_profile(), ErrorCode::AdvancedFeatureUnavailable, "Advanced feature unavailable"},
-      {&kalmur1_profile(), ErrorCode::AdvancedFeatureUnavailable, "Feature unavailable"},
-      {&kalmur1_profile(), ErrorCode::FeatureRemoved, "Feature removed"},
-      {&kalmur_profile(), ErrorCode::FeatureRemoved, "Unprintable error"},
-      {&kalmur1_profile(), ErrorCode::CaseElseExpected, "Unprintable error"},
-      {&kalmur_profile(), ErrorCode::InputPastEndOfFile, "Input past end of file"},
+      {ErrorCode::IllegalFunctionCall, "Illegal function call", "Illegal function call"},
+      {ErrorCode::Overflow, "Overflow", "Overflow"},
+      {ErrorCode::OutOfMemory, "Out of memory", "Out of memory"},
+      {ErrorCode::SubscriptOutOfRange, "Subscript out of range", "Subscript out of range"},
+      {ErrorCode::DivisionByZero, "Division by zero", "Division by zero"},
+      {ErrorCode::CaseElseExpected, "CASE ELSE expected", "Unprintable error"},
+      {ErrorCode::BadFileNameOrNumber, "Bad file name or number", "Bad file name or number"},
+      {ErrorCode::FileNotFound, "File not found", "File not found"},
+      {ErrorCode::InputPastEndOfFile, "Input past end of file", "Input past end of file"},
+      {ErrorCode::BadFileName, "Bad file name", "Bad file name"},
+      {ErrorCode::PermissionDenied, "Permission denied", "Permission denied"},
+      {ErrorCode::AdvancedFeatureUnavailable, "Advanced feature unavailable", "Feature unavailable"},
+      {ErrorCode::PathFileAccessError, "Path/File access error", "Path/File access error"},
+      {ErrorCode::PathNotFound, "Path not found", "Path not found"},
+      {ErrorCode::FeatureRemoved, "Unprintable error", "Feature removed"},
   };
   for (const Case& c : cases) {
-    std::string text = report_text(*c.profile, c.code, false, {});
-    EXPECT_EQ(text.substr(1, c.message.size() + 4), c.message + " in ") << c.message;
+    EXPECT_EQ(report_text(kalmur_profile(), c.code, false, {1, 2}),
+              "\n" + c.kalmur + " in line No line number in module kalmur   at address 0001:0002\n\n");
+    EXPECT_EQ(report_text(kalmur1_profile(), c.code, false, {1, 2}),
+              "\n" + c.kalmur1 + " in module kalmur1  at address 0001:0002\n\n");
   }
 }
 

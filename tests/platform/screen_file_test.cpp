@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -19,12 +20,15 @@ std::vector<std::uint8_t> png_of(const Screen& screen) {
   return bytes;
 }
 
+// c x 255 / 63 rounded to nearest, for all 64 values; copying the top bits
+// into the bottom ones differs at 11 (44, not 45) and at 52 (211, not 210).
 TEST(ComponentTo8Bit, RoundsToNearest) {
-  struct Case {
-    std::uint8_t component, expected;
-  };
-  const Case cases[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
-  for (const Case& c : cases) EXPECT_EQ(component_to_8bit(c.component), c.expected) << int(c.component);
+  EXPECT_EQ(component_to_8bit(11), 45);
+  EXPECT_EQ(component_to_8bit(52), 210);
+  for (int component = 0; component < 64; ++component) {
+    const long expected = std::lround(component * 255.0 / 63.0);
+    EXPECT_EQ(component_to_8bit(static_cast<std::uint8_t>(component)), expected) << component;
+  }
 }
 
 TEST(WritePng, RoundTripsPixelsAndPalette) {
@@ -48,9 +52,9 @@ TEST(WritePng, RoundTripsPixelsAndPalette) {
   EXPECT_EQ(png->palette[14].blue, 255);
   for (int i = 0; i < 16; ++i) {
     const Rgb6& colour = screen.palette()[i];
-    EXPECT_EQ(png->palette[i].red, component_to_8bit(colour.red)) << i;
-    EXPECT_EQ(png->palette[i].green, component_to_8bit(colour.green)) << i;
-    EXPECT_EQ(png->palette[i].blue, component_to_8bit(colour.blue)) << i;
+    EXPECT_EQ(png->palette[i].red, std::lround(colour.red * 255.0 / 63.0)) << i;
+    EXPECT_EQ(png->palette[i].green, std::lround(colour.green * 255.0 / 63.0)) << i;
+    EXPECT_EQ(png->palette[i].blue, std::lround(colour.blue * 255.0 / 63.0)) << i;
   }
   ASSERT_EQ(png->pixels.size(), screen.pixels().size());
   EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels().begin()));

@@ -59,6 +59,15 @@ TEST(TextToNumber, GivesTheCorrectlyRoundedDouble) {
   EXPECT_EQ(text_to_number(" 90071992547 40993.00000\t00001 "), 9007199254740994.0);
 }
 
+// 9007199254740995 is past the whole numbers a double holds exactly: summed
+// digit by digit it would round to ...996 before the division by ten.
+TEST(TextToNumber, DigitsPastTheExactWholesAreNotSummed) {
+  EXPECT_EQ(text_to_number("900719925474099.5"), 900719925474099.5);
+  EXPECT_EQ(text_to_number("-900719925474099.5"), -900719925474099.5);
+  EXPECT_EQ(text_to_number("90071992547409.95E1"), 900719925474099.5);
+  EXPECT_EQ(text_to_number("900719925474099.25"), 900719925474099.25);
+}
+
 // Short numbers, as the sample fields hold, take a quicker way than long
 // ones; it must give the same correctly rounded double for every one of
 // them, whatever the digits, the point and the exponent.

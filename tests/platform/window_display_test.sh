@@ -96,6 +96,24 @@ wait_for_program() {
   program_pid=""
 }
 
+# Presses a key ($1) until the program ends, then sets status as
+# wait_for_program does. The last key wait empties the keyboard right after
+# the screen is saved, so a single press made as soon as the save is seen
+# can be dropped; the key is pressed again until the program takes one.
+press_until_ended() {
+  local key=$1 tries=100
+  while kill -0 "$program_pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
+    xdotool key "$key" 2>/dev/null
+    wait_for 1 program_ended
+    tries=$((tries - 1))
+  done
+  wait_for_program
+}
+
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
+window_title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
+
 # The screen saved when the run waits for a key, readable as a whole.
 screen_saved() { test -s "$work/screen.png" && identify "$work/screen.png" >/dev/null 2>&1; }
 
@@ -156,8 +174,7 @@ test_finished_picture_and_end_keys() {
   xdotool key space
   wait_for 20 screen_saved || fail "kalmur: no stop report after the end step's key"
   wait_for 10 window_matches_screen || fail "kalmur: the window does not show the stop report"
-  xdotool key space
-  wait_for_program
+  press_until_ended space
   [ "$status" = 0 ] || fail "kalmur: exit status $status after the two end keys, not 0"
 }
 
@@ -167,18 +184,19 @@ test_finished_picture_and_end_keys() {
 test_pause_then_control_c() {
   start_program kalmur || return
   answer_prompt kalmur dense.pat Pause || return
-  sleep 1.5
-  local title
-  title=$(xdotool getwindowname "$window")
-  [ "$title" = "kalmur (paused)" ] || fail "kalmur: the window's title is '$title' during the pause"
+  if ! wait_for 20 window_title_is "kalmur (paused)"; then
+    fail "kalmur: the window's title is '$(xdotool getwindowname "$window")' after Pause"
+  fi
+  # Held a while longer than the whole picture takes, the run stays where it is.
+  sleep 1
+  window_title_is "kalmur (paused)" || fail "kalmur: the pause ended by itself"
   screen_saved && fail "kalmur: the run went on to a key wait during the pause"
   xdotool key ctrl+c
   if ! wait_for 60 screen_saved; then
     fail "kalmur: no break report after Ctrl-C"
     return
   fi
-  xdotool key space
-  wait_for_program
+  press_until_ended space
   [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
 }
 

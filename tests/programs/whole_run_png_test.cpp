@@ -58,12 +58,12 @@ DecodedPng run_program_on(const Files& files) {
 
 // The same file drawn in memory up to the end of the surface, before the rings.
 Screen surface_only(const Files& files) {
-  TestRun run(kalmur_profile(), files.pattern + "\n");
-  read_pattern_file(run.state);
-  sort_by_depth(run.state);
+  TestRun run;
+  const std::vector<std::uint8_t> bytes = file_bytes(files.pattern);
+  read_and_sort(run.state, std::string(bytes.begin(), bytes.end()));
   run.console.clear_screen();
-  set_up_palette(run.state);
-  paint_surface(run.state);
+  set_up_palette(run.screen);
+  paint_surface_of(run.state);
   return run.screen;
 }
 

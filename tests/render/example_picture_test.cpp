@@ -13,6 +13,7 @@
 #include "render/palette.h"
 #include "render/patch_renderer.h"
 #include "render/reference_rings.h"
+#include "driver/main_sequence.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
@@ -20,14 +21,7 @@ namespace {
 
 using testing::TestRun;
 
-void draw_example(TestRun& run) {
-  read_pattern_file(run.state);
-  sort_by_depth(run.state);
-  run.console.clear_screen();
-  set_up_palette(run.state);
-  paint_surface(run.state);
-  draw_reference_rings(run.state);
-}
+void draw_example(TestRun& run) { run_main_sequence(run.state, {.break_checking_command = false}); }
 
 std::string typed_name(const std::string& example) {
   return std::string(KALMUR_SOURCE_DIR) + "/examples/" + example + "\n";
@@ -78,8 +72,8 @@ TEST(ExamplePicture, EveryExampleDrawsItsSurfaceInBothPrograms) {
                         {"dense_dipole.pat", 5000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.example);
-    TestRun kalmur(kalmur_profile(), typed_name(c.example));
-    TestRun kalmur1(kalmur1_profile(), typed_name(c.example));
+    TestRun kalmur(kalmur_program(), typed_name(c.example));
+    TestRun kalmur1(kalmur1_program(), typed_name(c.example));
     draw_example(kalmur);
     draw_example(kalmur1);
     const Counts counts = count_colours(kalmur.screen);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Palette, LevelColoursYellowScratchWhiteTheRestUnchanged) {
   testing::TestRun run;
-  set_up_palette(run.state);
+  set_up_palette(run.screen);
   const auto& palette = run.screen.palette();
   for (int attribute = 0; attribute < 16; ++attribute) {
     Rgb6 expected = startup_palette()[attribute];

@@ -22,6 +22,10 @@ using testing::TestRun;
 
 const PatchPositions worked_patch = corners_at({{{300, 100}, {290, 104}, {302, 110}, {292, 114}}});
 
+void paint_patch(RunState& state, const PatchPositions& corners, std::int16_t closing_radius) {
+  painter_for(state).paint(corners, closing_radius, state.reading.largest_radius);
+}
+
 int differing_pixels(const Screen& actual, const Screen& expected) {
   int count = 0;
   for (std::size_t k = 0; k < actual.pixels().size(); ++k) count += actual.pixels()[k] != expected.pixels()[k];
@@ -40,7 +44,7 @@ TEST(PaintPatch, WorkedPatchLandsOnItsPicturePositionAndNowhereElse) {
   struct Case { std::int16_t radius; int interior; };
   for (Case c : {Case{5461, 15}, {4000, 8}, {0, 6}}) {
     TestRun run;
-    run.state.largest_radius = 5461;
+    run.state.reading.largest_radius = 5461;
     paint_patch(run.state, worked_patch, c.radius);
 
     Screen expected;
@@ -59,7 +63,7 @@ TEST(PaintPatch, WorkedPatchLandsOnItsPicturePositionAndNowhereElse) {
 
 TEST(PaintPatch, OnePixelPatchLeavesOneOutlinePixel) {
   TestRun run;
-  run.state.largest_radius = 5461;
+  run.state.reading.largest_radius = 5461;
   paint_patch(run.state, corners_at({{{300, 100}, {300, 100}, {300, 100}, {300, 100}}}), 5461);
   EXPECT_EQ(run.screen.read_pixel(302, 120), outline_attribute);
   EXPECT_EQ(testing::set_pixels_outside(run.screen, 302, 120, 1, 1), 0);
@@ -67,7 +71,7 @@ TEST(PaintPatch, OnePixelPatchLeavesOneOutlinePixel) {
 
 TEST(PaintPatch, CoversWhatLiesBeneathWithTheLevelColour) {
   TestRun run;
-  run.state.largest_radius = 5461;
+  run.state.reading.largest_radius = 5461;
   run.screen.filled_box(280, 110, 320, 140, 2);
   paint_patch(run.state, worked_patch, 0);
   EXPECT_EQ(run.screen.read_pixel(298, 127), 6);  // 6 OR 2
@@ -84,7 +88,7 @@ TEST(PaintPatch, EveryPatchStaysInItsPutRectangle) {
   std::uniform_int_distribution<int> column(250, 330), row(80, 160);
   for (int trial = 0; trial < 150; ++trial) {
     TestRun run;
-    run.state.largest_radius = 100;
+    run.state.reading.largest_radius = 100;
     std::array<Pixel, 4> pixels{};
     for (Pixel& pixel : pixels) {
       pixel = {static_cast<std::int16_t>(column(random)), static_cast<std::int16_t>(row(random))};
@@ -125,19 +129,19 @@ TEST(PaintSurface, OnlyPositionsFromFourOnPaint) {
   for (const Case& c : cases) {
     TestRun run;
     place_worked_patch(run.state, 5461);
-    run.state.largest_radius = 5461;
+    run.state.reading.largest_radius = 5461;
     set_draw_order(run.state, c.draw_order, c.sorted_count);
-    paint_surface(run.state);
+    paint_surface_of(run.state);
     EXPECT_EQ(run.screen.read_pixel(302, 120) == outline_attribute, c.painted)
         << ::testing::PrintToString(c.draw_order) << " " << c.sorted_count;
   }
 }
 
 TEST(PaintPatch, Kalmur1DrawsTheSamePatchTenRowsLower) {
-  TestRun kalmur(kalmur_profile());
-  TestRun kalmur1(kalmur1_profile());
+  TestRun kalmur(kalmur_program());
+  TestRun kalmur1(kalmur1_program());
   for (TestRun* run : {&kalmur, &kalmur1}) {
-    run->state.largest_radius = 5461;
+    run->state.reading.largest_radius = 5461;
     paint_patch(run->state, worked_patch, 4000);
   }
   int differing = 0;
@@ -154,18 +158,18 @@ TEST(PaintPatch, Kalmur1DrawsTheSamePatchTenRowsLower) {
 // A flat patch whose lowest row is `lowest_row`: its put rectangle ends at
 // row lowest_row + 21 in kalmur and lowest_row + 31 in kalmur1.
 TEST(PaintPatch, PutBelowTheScreenIsIllegal) {
-  struct Case { const Profile& profile; std::int16_t lowest_row; bool fails; };
+  struct Case { const Program& program; std::int16_t lowest_row; bool fails; };
   const Case cases[] = {
-      {kalmur_profile(), 449, false},  {kalmur_profile(), 458, false}, {kalmur_profile(), 459, true},
-      {kalmur1_profile(), 448, false}, {kalmur1_profile(), 449, true}, {kalmur1_profile(), 458, true},
+      {kalmur_program(), 449, false},  {kalmur_program(), 458, false}, {kalmur_program(), 459, true},
+      {kalmur1_program(), 448, false}, {kalmur1_program(), 449, true}, {kalmur1_program(), 458, true},
   };
   for (const Case& c : cases) {
-    TestRun run(c.profile);
-    run.state.largest_radius = 5461;
+    TestRun run(c.program);
+    run.state.reading.largest_radius = 5461;
     const std::int16_t top = c.lowest_row - 6;
     const auto corners = corners_at({{{310, top}, {300, top}, {310, c.lowest_row}, {300, c.lowest_row}}});
     auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
-    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.profile.module_name << " " << c.lowest_row;
+    EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.program.profile.module_name << " " << c.lowest_row;
     EXPECT_TRUE(!error || error == ErrorCode::IllegalFunctionCall);
   }
 }
@@ -176,7 +180,7 @@ TEST(PaintPatch, ImageLargerThanThePatchBufferIsIllegal) {
   struct Case { std::int16_t height; bool fails; };
   for (Case c : {Case{191, false}, {192, true}}) {
     TestRun run;
-    run.state.largest_radius = 5461;
+    run.state.reading.largest_radius = 5461;
     const std::int16_t bottom = 60 + c.height;
     const auto corners = corners_at({{{500, 60}, {300, 60}, {500, bottom}, {300, bottom}}});
     auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
@@ -188,9 +192,9 @@ TEST(PaintPatch, ImageLargerThanThePatchBufferIsIllegal) {
 TEST(PaintSurface, ZeroLargestRadiusOverflowsAtTheFirstPatch) {
   TestRun run;
   place_worked_patch(run.state, 0);
-  run.state.largest_radius = 0;
+  run.state.reading.largest_radius = 0;
   set_draw_order(run.state, {1, 2, 38, 39}, 4);
-  EXPECT_EQ(error_of([&] { paint_surface(run.state); }), ErrorCode::Overflow);
+  EXPECT_EQ(error_of([&] { paint_surface_of(run.state); }), ErrorCode::Overflow);
 }
 
 // The clearing spreads from (1, 1) through the runs it changes: a stray
@@ -203,7 +207,7 @@ TEST(PaintSurface, ClearsTheBackgroundUpToTheOutlineColour) {
   run.screen.box(100, 100, 120, 120, outline_attribute);
   run.screen.filled_box(101, 101, 119, 119, 6);
   run.screen.line(400, 0, 400, 300, 3);
-  paint_surface(run.state);
+  paint_surface_of(run.state);
   EXPECT_EQ(run.state.background_colour, 0);
   EXPECT_EQ(testing::set_pixels_outside(run.screen, 100, 100, 21, 21), 0);
   EXPECT_EQ(run.screen.read_pixel(110, 110), 6);

@@ -1,10 +1,11 @@
-// The reference rings: how many rings, points, spokes and samples the
+// The reference rings: how many rings, points and spoke samples the
 // single-precision loops make, and that only the background is dotted.
 #include "render/reference_rings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "geometry/projection.h"
 #include "render/palette.h"
@@ -15,16 +16,28 @@ namespace {
 
 using testing::TestRun;
 
+// Counts the units of work and frames the drawing tells.
+struct CountedProgress : Progress {
+  std::vector<std::int64_t> units;
+  long checks = 0;
+  int frames = 0;
+  void unit(std::int64_t count) override { units.push_back(count); }
+  void check() override { ++checks; }
+  void show_count(std::int16_t) override {}
+  void frame() override { ++frames; }
+};
+
+// 120 rings of 1440 points, a spoke of 100 samples at every 60th point:
+// each ring is a unit of work numbered from 0, each ring point and spoke
+// sample a place where a break request is looked for, each ring a frame.
 TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
   TestRun run;
-  const RingTally tally = draw_and_tally_reference_rings(run.state);
-  EXPECT_EQ(tally.rings, 120);
-  EXPECT_EQ(tally.ring_points, 120 * 1440);
-  EXPECT_EQ(tally.spokes, 120 * 24);
-  EXPECT_EQ(tally.spoke_samples, 120 * 24 * 100);
-  EXPECT_EQ(tally.last_ring_parameter, 2.97500229f);
-  EXPECT_EQ(tally.last_spoke_fraction, 0.989999354f);
-  EXPECT_EQ(run.display.frames(), 120);
+  CountedProgress progress;
+  draw_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, progress);
+  ASSERT_EQ(progress.units.size(), 120u);
+  for (std::size_t ring = 0; ring < progress.units.size(); ++ring) EXPECT_EQ(progress.units[ring], ring);
+  EXPECT_EQ(progress.checks, 120L * 1440 + 120L * 24 * 100);
+  EXPECT_EQ(progress.frames, 120);
 }
 
 // The ring tables keep the last ring (K = 2.975002): every point of it as
@@ -32,7 +45,7 @@ TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
 // cosine or sine taken once for all rings must not differ in a single bit.
 TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
   TestRun run;
-  draw_reference_rings(run.state);
+  draw_rings_of(run.state);
   const Settings& settings = run.state.settings;
   const long double distance = std::pow(static_cast<long double>(2.97500229f), 3.0L);
   const long double scaled = static_cast<long double>(to_single(distance)) * settings.full_scale;
@@ -86,7 +99,7 @@ TEST(ReferenceRings, SetTheSamePixelsAsTheFormulas) {
     if (with_surface) {
       for (Screen* screen : {&run.screen, &expected}) screen->filled_box(150, 90, 420, 260, 14);
     }
-    draw_reference_rings(run.state);
+    draw_rings_of(run.state);
     draw_rings_the_long_way(run.state.settings, expected);
     int differing = 0;
     for (std::size_t p = 0; p < expected.pixels().size(); ++p) {
@@ -102,7 +115,7 @@ TEST(ReferenceRings, DotOnlyPixelsShowingTheBackground) {
   run.screen.set_pixel(270, 160, 0);  // the centre: ring 0 and the start of every spoke
   run.screen.set_pixel(270, 167, 0);  // the lowest point of ring 10
   run.screen.set_pixel(10, 10, 0);    // far from every ring and spoke
-  draw_reference_rings(run.state);
+  draw_rings_of(run.state);
   int changed = 0;
   for (std::uint8_t pixel : run.screen.pixels()) changed += pixel != 2;
   EXPECT_EQ(run.screen.read_pixel(270, 160), outline_attribute);
@@ -113,7 +126,7 @@ TEST(ReferenceRings, DotOnlyPixelsShowingTheBackground) {
 
 TEST(ReferenceRings, RingsAroundThePictureCentreInTheOutlineColour) {
   TestRun run;
-  draw_reference_rings(run.state);
+  draw_rings_of(run.state);
   int dots = 0;
   for (std::uint8_t pixel : run.screen.pixels()) {
     EXPECT_TRUE(pixel == 0 || pixel == outline_attribute);

@@ -5,9 +5,39 @@
 #include <optional>
 #include <string>
 
-#include "driver/headless_run.h"
+#include "driver/main_sequence.h"
+#include "render/patch_renderer.h"
+#include "render/reference_rings.h"
+#include "tests/support/headless_run.h"
 
-namespace kalmur::testing {
+namespace kalmur {
+
+// The steps and phases up to the surface, on a headless run's data.
+inline void read_text(RunState& state, std::string text) {
+  read_pattern_file(state, {.pattern_bytes = std::move(text)});
+}
+
+inline void read_and_sort(RunState& state, std::string text) {
+  read_text(state, std::move(text));
+  sort_points(state);
+}
+
+inline PatchPainter painter_for(RunState& state) {
+  return PatchPainter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+}
+
+inline void paint_surface_of(RunState& state) {
+  PatchPainter painter = painter_for(state);
+  state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
+                                          state.reading.largest_radius, state.settings, state.ints, state.progress);
+}
+
+inline void draw_rings_of(RunState& state) {
+  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour,
+                       state.progress);
+}
+
+namespace testing {
 
 using TestRun = HeadlessRun;
 
@@ -22,4 +52,5 @@ std::optional<ErrorCode> error_of(Action&& action) {
   return std::nullopt;
 }
 
-}  // namespace kalmur::testing
+}  // namespace testing
+}  // namespace kalmur

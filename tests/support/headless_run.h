@@ -1,6 +1,6 @@
 // A run that nobody watches: an in-memory screen, a scripted keyboard and
 // the screen saved only where asked. The tests, the benchmarks and the
-// fuzzers run the phases on it.
+// fuzzers run the main sequence, or single phases, on it.
 #pragma once
 
 #include <optional>
@@ -11,20 +11,20 @@
 #include "platform/console.h"
 #include "platform/scripted_display.h"
 #include "platform/screen_file.h"
+#include "programs/program.h"
 
 namespace kalmur {
 
 struct HeadlessRun {
   // `typed` is everything the keyboard gives, lines ending in '\n'; `png`
   // is where the screen is saved, if anywhere (silently).
-  explicit HeadlessRun(const Profile& profile = kalmur_profile(), std::string typed = {},
+  explicit HeadlessRun(const Program& program = kalmur_program(), std::string typed = {},
                        std::optional<std::string> png = std::nullopt)
       : display(std::move(typed)),
         screen_file(std::move(png), [](std::string_view) {}),
-        console(profile, screen, display, screen_file),
-        state(profile, console) {
+        console(program.profile, screen, display, screen_file),
+        state(program.profile, program.rules, console) {
     state.settings = make_fixed_settings();
-    state.points.x[point_capacity] = sentinel_depth;
   }
 
   Screen screen;

@@ -1,8 +1,7 @@
 // A whole run of either program on the bytes of a pattern file, without
-// the prompt, the keyboard or a PNG: the phases of the main sequence from
-// the reading on, then the report that ends the run. The whole-run fuzzer
-// runs it on arbitrary bytes, and the regression tests on the inputs that
-// once went wrong there.
+// the prompt, the keyboard or a PNG: the main sequence from the bytes on,
+// then the report that ends the run. The whole-run fuzzer runs it on
+// arbitrary bytes.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/headless_run.h"
 #include "driver/main_sequence.h"
-#include "input/pattern_reader.h"
+#include "tests/support/headless_run.h"
 
 namespace kalmur::fuzzing {
 
@@ -28,7 +26,7 @@ struct RunEnd {
 // when fewer than two points were read), in non-decreasing depth.
 inline bool draw_order_sound(const RunState& state) {
   const PointTable& points = state.points;
-  const int point_count = state.next_point_number - 1;
+  const int point_count = state.reading.point_count;
   const int expected_count = point_count < 2 ? 2 : point_count;
   if (state.sorted_count != expected_count) return false;
   std::vector<bool> seen(static_cast<std::size_t>(expected_count) + 1, false);
@@ -41,32 +39,22 @@ inline bool draw_order_sound(const RunState& state) {
   return true;
 }
 
-// The main sequence with the file's bytes in place of the prompt. The
-// break-checking command is left out: it would take Ctrl-C away from the
-// fuzzer.
-inline void run_phases(RunState& state, std::string bytes) {
-  set_up_run(state);
-  state.enter(Phase::Reading);
-  TextFile file = TextFile::from_bytes(std::move(bytes));
-  read_patterns_from(state, file);
-  draw_picture(state);
-}
-
-// Only a Failure ends a run early; anything else thrown passes on, as a
-// fault of the program.
-inline RunEnd run_on_bytes(const Profile& profile, std::string bytes) {
-  auto run = std::make_unique<HeadlessRun>(profile);
+// The break-checking command is left out: it would take Ctrl-C away from
+// the fuzzer. Only a Failure ends a run early; anything else thrown passes
+// on, as a fault of the program.
+inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
+  auto run = std::make_unique<HeadlessRun>(program);
   RunEnd end;
   try {
-    run_phases(run->state, std::move(bytes));
+    run_main_sequence(run->state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});
   } catch (const Failure& failure) {
     end.error = failure.code();
   }
   // The drawing leaves the draw order as the sort left it.
-  const bool sorted = run->state.place.phase > static_cast<std::uint16_t>(Phase::Sorting);
+  const bool sorted = run->state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
   end.draw_order_sound = !sorted || draw_order_sound(run->state);
-  end.exit_status = end.error ? run->console.end_run(*end.error, false, run->state.place)
-                              : run->console.end_run(ErrorCode::Break, true, run->state.place);
+  end.exit_status = end.error ? run->console.end_run(*end.error, false, run->state.place())
+                              : run->console.end_run(ErrorCode::Break, true, run->state.place());
   return end;
 }
 

@@ -1,4 +1,4 @@
-// The build profiles of kalmur and kalmur1.
+// The profiles of kalmur and kalmur1.
 #include "platform/profile.h"
 
 namespace kalmur {
@@ -45,8 +45,6 @@ const char* kalmur1_text(ErrorCode code) {
 const Profile& kalmur_profile() {
   static const Profile profile{
       .module_name = "kalmur",
-      .picture_row_offset = 20,
-      .overflow_rule = Overflow::Test,
       .polls_break_between_steps = true,
       .reports_line_part = true,
       .flushes_keys_after_report = false,
@@ -59,8 +57,6 @@ const Profile& kalmur_profile() {
 const Profile& kalmur1_profile() {
   static const Profile profile{
       .module_name = "kalmur1",
-      .picture_row_offset = 30,
-      .overflow_rule = Overflow::Wrap,
       .polls_break_between_steps = false,
       .reports_line_part = false,
       .flushes_keys_after_report = true,

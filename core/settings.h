@@ -16,12 +16,12 @@ struct Settings {
   float pi = 3.1415925f;
   // Scale of both projections; the ring limit.
   float zoom_factor = 3.0f;
+  // The two angles are worked out from pi by make_fixed_settings; a
+  // Settings made any other way has them at 0.
   // -7 pi / 32 (-39.375 degrees): the view tilt; ring heights.
   float tilt_angle = 0.0f;
   // 3 pi / 32 (16.875 degrees): turns every azimuth; ring points.
   float azimuth_offset = 0.0f;
-  // Upper index of the point table; the depth sentinel's number.
-  std::int16_t point_capacity = 15000;
 };
 
 // The settings as the run computes them at its start.

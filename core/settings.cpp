@@ -1,5 +1,5 @@
 // The fixed settings, computed once at the start of a run.
-#include "driver/settings.h"
+#include "core/settings.h"
 
 #include "platform/numbers.h"
 
