@@ -159,6 +159,9 @@ std::optional<std::string> TerminalDisplay::read_reply() {
   std::string line;
   std::uint8_t byte = 0;
   for (;;) {
+    // A break (or ending signal) that came before the read, while the
+    // screen was being saved, must not leave the read blocked.
+    if (!wait_readable(input_fd_)) return std::nullopt;
     Read got = read_byte(byte);
     if (got == Read::Nothing) return std::nullopt;
     if (got == Read::End) return line.empty() ? std::nullopt : std::optional(line);
