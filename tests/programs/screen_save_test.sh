@@ -63,8 +63,8 @@ setups=(
 for program in kalmur kalmur1; do
   for entry in "${setups[@]}"; do
     IFS='|' read -r name setup target expected <<<"$entry"
-    if [ "$name" = device ] && [ "$(id -u)" -ne 0 ]; then
-      echo "SKIPPED: $program $name (mknod needs root)"
+    if [[ $name == device || $name == read-only* ]] && [ "$(id -u)" -ne 0 ]; then
+      echo "SKIPPED: $program $name (needs root: mknod, chown, writing a read-only file)"
       continue
     fi
     rm -rf "$tmp/d" && mkdir "$tmp/d"
