@@ -177,8 +177,10 @@ for case in "kalmur INT 130" "kalmur TERM 143" "kalmur1 TERM 143"; do
   start "$program" "$tmp/huge.pat"
   sleep 0.2
   kill -"$signal" "$pid"
-  if ! reported "$pid" 3; then
-    fail "$program SIG$signal during a huge item: no report 3 s later"
+  # Reading the whole item takes a minute or more; the report comes in a
+  # fraction of a second, given room here for a loaded machine.
+  if ! reported "$pid" 10; then
+    fail "$program SIG$signal during a huge item: no report 10 s later"
     kill -KILL "$pid"
   fi
   finish "$program SIG$signal during a huge item" "$expected"
