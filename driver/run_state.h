@@ -36,8 +36,10 @@ class RunProgress : public Progress {
     place_.count = static_cast<std::uint16_t>(count);
     check();
   }
+  // kalmur1 looks only for an ending signal here, which no program may
+  // refuse.
   void check() override {
-    if (profile_.polls_break_between_steps && break_requested()) fail(ErrorCode::Break);
+    if (break_requested() && (profile_.polls_break_between_steps || ending_signal() != 0)) fail(ErrorCode::Break);
   }
   void show_count(std::int16_t count) override {
     console_.locate(counter_row_, counter_column);

@@ -80,6 +80,9 @@ Sample sample_from_item(std::string_view item) {
 
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,
                      Progress& progress) {
+  // One item can run for gigabytes: the break is looked for at every
+  // buffer of it too.
+  file.on_each_buffer([&progress] { progress.check(); });
   if (!find_header(file, progress)) return {};
   return SampleReader{file, settings, ints, points, progress}.read_samples();
 }

@@ -261,7 +261,7 @@ std::uint8_t Console::wait_key() {
   screen_file_.save(screen_);
   std::uint8_t key = display_.wait_key(screen_);
   if (break_requested()) {
-    if (profile_.polls_break_between_steps) fail(ErrorCode::Break);
+    if (profile_.polls_break_between_steps || ending_signal() != 0) fail(ErrorCode::Break);
     clear_break_request();  // kalmur1 takes the break for the key
   }
   return key;
@@ -286,6 +286,8 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print("Hit any key to return to system");
   present();
   screen_file_.save(screen_);
+  // An ending signal waits for nobody: the report is told and saved.
+  if (ending_signal() != 0) return exit_status(code, stopped);
   clear_break_request();  // Ctrl-C from now on answers the last prompt
   display_.flush_keys();
   display_.wait_key(screen_);

@@ -22,8 +22,17 @@ void write_png(const Screen& screen, const ByteSink& sink);
 // A 6-bit palette component as an 8-bit one: round(c x 255 / 63).
 std::uint8_t component_to_8bit(std::uint8_t component);
 
-// Where the screen is saved, if anywhere. The picture is written to a
-// temporary file beside it and renamed, so a reader never sees half a PNG.
+// Where the screen is saved, if anywhere.
+//
+// A save never writes into an existing file: the PNG goes to a new file of
+// its own, created beside the target under a unique name, written, synced
+// to the disk and given the target's mode (a new target: 0666 less the
+// umask), then renamed over the target, so a reader never sees half a PNG
+// and runs sharing a path never mix their bytes. A symlink is followed and
+// its target replaced; the link stays. Refused, with nothing touched:
+// anything but a regular file (a folder, a device, a FIFO, a socket), a
+// file the runner may not write, and a file that is not empty and is no
+// PNG (the pattern file, or any other document given by mistake).
 class ScreenFile {
  public:
   // Tells the user one line (where the picture went, or why it could not
@@ -33,8 +42,12 @@ class ScreenFile {
   explicit ScreenFile(std::optional<std::string> path, Notice notice = {})
       : path_(std::move(path)), notice_(std::move(notice)) {}
   // Writes the PNG (if there is a path). The first save tells the user
-  // where; a save that fails says so once and the run goes on.
+  // where; a failed save says why, unless the save before it failed for the
+  // same reason, and the run goes on.
   void save(const Screen& screen);
+  // The last save (there was one and) it failed: the screen as it stands
+  // is not in the file.
+  bool last_save_failed() const { return last_failed_; }
   const std::optional<std::string>& path() const { return path_; }
 
  private:
@@ -42,7 +55,8 @@ class ScreenFile {
   std::optional<std::string> path_;
   Notice notice_;
   bool announced_ = false;
-  bool failure_told_ = false;
+  bool last_failed_ = false;
+  std::string last_problem_told_;
 };
 
 }  // namespace kalmur

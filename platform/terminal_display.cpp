@@ -45,15 +45,15 @@ bool readable_now(int fd) {
   return ::poll(&request, 1, 0) > 0;
 }
 
-// Waits until `fd` can be read or the break request is set. SIGINT is
-// held back between the look at the request and the wait, so a Ctrl-C
-// cannot slip in between and leave the wait blocked.
+// Waits until `fd` can be read or the break request is set. The signals
+// that set it are held back between the look at the request and the wait,
+// so a Ctrl-C or SIGTERM cannot slip in between and leave the wait blocked.
 bool wait_readable(int fd) {
   sigset_t interrupt, before;
   sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupt, signal);
   pthread_sigmask(SIG_BLOCK, &interrupt, &before);
-  sigdelset(&before, SIGINT);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&before, signal);
   int ready = 0;
   while (!break_requested() && ready == 0) {
     pollfd request{fd, POLLIN, 0};
@@ -159,6 +159,9 @@ std::optional<std::string> TerminalDisplay::read_reply() {
   std::string line;
   std::uint8_t byte = 0;
   for (;;) {
+    // A break (or ending signal) that came before the read, while the
+    // screen was being saved, must not leave the read blocked.
+    if (!wait_readable(input_fd_)) return std::nullopt;
     Read got = read_byte(byte);
     if (got == Read::Nothing) return std::nullopt;
     if (got == Read::End) return line.empty() ? std::nullopt : std::optional(line);

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/break_request.h"
+
 namespace kalmur {
 
 namespace {
@@ -60,11 +62,18 @@ void on_continue(int) {
 
 void restore_at_exit() { leave_key_mode(); }
 
-// A signal the user's shell set to be ignored (nohup) stays ignored.
+// Only where nobody else handles the signal: a signal the user's shell set
+// to be ignored (nohup) stays ignored, and the program's own ending-signal
+// handler, when installed, ends the run through its report and restores the
+// terminal on the way (or through the emergency clean-up below).
 void take_ending_signal(int signal) {
   struct sigaction current {};
   sigaction(signal, nullptr, &current);
-  if (current.sa_handler != SIG_IGN) set_handler(signal, on_ending_signal, SA_RESETHAND);
+  if (current.sa_handler == SIG_DFL) set_handler(signal, on_ending_signal, SA_RESETHAND);
+}
+
+void restore_in_handler() {
+  if (mode_on) apply(own_settings);
 }
 
 void install_handlers_once() {
@@ -76,6 +85,7 @@ void install_handlers_once() {
   take_ending_signal(SIGQUIT);
   set_handler(SIGTSTP, on_stop, SA_RESTART);
   set_handler(SIGCONT, on_continue, SA_RESTART);
+  add_emergency_cleanup(restore_in_handler);
   std::atexit(restore_at_exit);
 }
 

@@ -231,6 +231,7 @@ int TextFile::next() {
 }
 
 bool TextFile::refill() {
+  if (before_buffer_) before_buffer_();
   filled_ = source_->read(buffer_.get(), buffer_size);
   position_ = 0;
   return filled_ > 0;

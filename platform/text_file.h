@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +55,9 @@ class TextFile {
   // True when no byte is left or the next byte is Ctrl-Z.
   bool at_end();
   void close();
+  // Called before each buffer of the file is read, however long the item
+  // being read: it may end the run (a break).
+  void on_each_buffer(std::function<void()> check) { before_buffer_ = std::move(check); }
 
  private:
   friend class ItemReader;  // the item rules, in text_file.cpp
@@ -65,6 +69,7 @@ class TextFile {
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t position_ = 0, filled_ = 0;
+  std::function<void()> before_buffer_;
 };
 
 // The first item of a line as prompted input takes it, and whether text

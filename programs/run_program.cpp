@@ -18,6 +18,7 @@
 
 #include "driver/main_sequence.h"
 #include "driver/run_state.h"
+#include "platform/break_request.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 #include "platform/screen_file.h"
@@ -27,6 +28,10 @@
 namespace kalmur {
 
 namespace {
+
+// A run whose last screen could not be saved ends with this status instead
+// of 0 (stop) or 1 (error): headless, the PNG is all the run leaves.
+constexpr int unsaved_screen_status = 2;
 
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -76,9 +81,8 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
   };
 }
 
-}  // namespace
-
-int run_program(const Program& program) {
+// The run itself; its status before an ending signal has its say.
+int run_with_display(const Program& program) {
   const Profile& profile = program.profile;
   DisplayChoice choice = choose_display(profile);
   bool headless = choice.terminal != nullptr;
@@ -88,7 +92,25 @@ int run_program(const Program& program) {
   auto state = std::make_unique<RunState>(profile, program.rules, console);
   int status = run_and_report(*state);
   choice.display->run_ended(*screen);
+  if (screen_file.last_save_failed() && status < unsaved_screen_status) {
+    std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
+                 std::string(profile.module_name).c_str(), screen_file.path()->c_str());
+    status = unsaved_screen_status;
+  }
   return status;
+}
+
+}  // namespace
+
+int run_program(const Program& program) {
+  install_ending_signal_handlers();
+  const int status = run_with_display(program);
+  if (ending_signal() == 0) return status;
+  // The report is told and the display is gone, giving the terminal its
+  // settings back: the process now ends by the signal, as whoever sent it
+  // expects.
+  std::fflush(nullptr);
+  return end_by_ending_signal();
 }
 
 }  // namespace kalmur

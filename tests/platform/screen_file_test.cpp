@@ -100,7 +100,7 @@ TEST_F(ScreenFileTest, SavesTheScreenAndTellsWhereOnce) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
 }
 
-TEST_F(ScreenFileTest, AnUnwritablePathIsToldOnceAndTheRunGoesOn) {
+TEST_F(ScreenFileTest, AFailureIsToldOnceForEachNewReasonAndTheLastSaveKnowsIt) {
   std::string path = (folder / "missing" / "k.png").string();
   ScreenFile file(path, recorder());
   Screen screen;
@@ -108,6 +108,17 @@ TEST_F(ScreenFileTest, AnUnwritablePathIsToldOnceAndTheRunGoesOn) {
   file.save(screen);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].rfind("cannot save the screen to " + path + ": ", 0), 0u) << notices[0];
+  EXPECT_TRUE(file.last_save_failed());
+
+  std::filesystem::create_directories(folder / "missing" / "k.png");
+  file.save(screen);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "cannot save the screen to " + path + ": it is a folder");
+
+  std::filesystem::remove(folder / "missing" / "k.png");
+  file.save(screen);
+  EXPECT_FALSE(file.last_save_failed());
+  EXPECT_EQ(notices.back(), "screen saved to " + path);
 }
 
 TEST_F(ScreenFileTest, WithoutAPathNothingIsWritten) {

@@ -136,6 +136,18 @@ TEST(ReadItem, HugeItemOfLineFeedsReadsInLinearTime) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST(ReadItem, TheBufferCheckCanEndTheMiddleOfAnItem) {
+  // 1 MB without a comma or line break: the check before a later buffer
+  // ends the read while the one item is still running.
+  TextFile file = TextFile::from_bytes(std::string(1 << 20, 'x'));
+  int buffers = 0;
+  file.on_each_buffer([&] {
+    if (++buffers == 3) fail(ErrorCode::Break);
+  });
+  EXPECT_EQ(error_of([&] { file.read_item(); }), ErrorCode::Break);
+  EXPECT_EQ(buffers, 3);
+}
+
 TEST(ReadItem, ClosedFileIsBadFileNumber) {
   TextFile file = TextFile::from_bytes("a\r\nb\r\n");
   EXPECT_EQ(file.read_item(), "a");

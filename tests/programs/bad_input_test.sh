@@ -90,6 +90,7 @@ for program in kalmur kalmur1; do
     run "$program" "printf 'secret.pat\n'"
     check "$program" "an unreadable file" 1 "$(report "$program" "Permission denied")"
   elif setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$build/$program" 2>/dev/null; then
+    rm -f "$tmp/screens/k.png"  # root's screen of the runs before: nobody may not replace it
     run "$program" "printf 'secret.pat\n'" setpriv --reuid=65534 --regid=65534 --clear-groups
     check "$program" "an unreadable file" 1 "$(report "$program" "Permission denied")"
   else
