@@ -31,7 +31,7 @@ namespace {
 
 // A run whose last screen could not be saved ends with this status instead
 // of 0 (stop) or 1 (error): headless, the PNG is all the run leaves.
-constexpr int unsaved_screen_status = 2;
+constexpr int unsaved_screen_status = 3;
 
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);

@@ -44,7 +44,7 @@ is_png "$tmp/reference.png" || fail "the reference run saved no PNG: $(cat "$tmp
 
 # Each case: a name, how the folder is set up, the target, then what must
 # hold afterwards: "saved FILE" (the run's PNG is in FILE, status 0) or
-# "refused" (status 2, the reason on standard error, nothing changed).
+# "refused" (status 3, the reason on standard error, nothing changed).
 setups=(
   "new file|:|k.png|saved k.png"
   "existing file|cp \"$tmp/reference.png\" k.png; printf x >>k.png|k.png|saved k.png"
@@ -72,7 +72,7 @@ for program in kalmur kalmur1; do
     if [ "$expected" = refused ]; then
       before=$(snapshot)
       save_to "$program" "$target"
-      [ "$status" -eq 2 ] || fail "$program $name: exit status $status, expected 2"
+      [ "$status" -eq 3 ] || fail "$program $name: exit status $status, expected 3"
       grep -q "cannot save the screen to $target: " "$tmp/err" || fail "$program $name: no reason told: $(cat "$tmp/err")"
       [ "$(snapshot)" = "$before" ] || fail "$program $name: the folder changed"
       continue
@@ -110,7 +110,7 @@ if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=40k tmpfs "$tmp/small" 2>/dev/
   printf 'old' >>"$tmp/small/k.png"
   old=$(md5sum <"$tmp/small/k.png")
   save_to kalmur "$tmp/small/k.png"
-  [ "$status" -eq 2 ] || fail "full disk: exit status $status, expected 2"
+  [ "$status" -eq 3 ] || fail "full disk: exit status $status, expected 3"
   grep -q "No space left on device" "$tmp/err" || fail "full disk: the reason was not told: $(cat "$tmp/err")"
   [ "$(md5sum <"$tmp/small/k.png")" = "$old" ] || fail "full disk: the old screen was touched"
   [ "$(ls -A "$tmp/small")" = k.png ] || fail "full disk: left $(ls -A "$tmp/small")"
