@@ -13,6 +13,10 @@
 namespace kalmur {
 
 constexpr std::uint8_t key_enter = 13;
+constexpr std::uint8_t key_backspace = 8;
+// Escape, and every arrow or function key, which the terminal sends as an
+// escape sequence taken whole.
+constexpr std::uint8_t key_escape = 27;
 // What a key wait ended by the break request answers: Ctrl-C.
 constexpr std::uint8_t key_break = 3;
 

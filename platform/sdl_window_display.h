@@ -20,9 +20,6 @@
 
 namespace kalmur {
 
-constexpr std::uint8_t key_backspace = 8;
-constexpr std::uint8_t key_escape = 27;
-
 // The screen as 0xAARRGGBB pixels, row by row, in the palette's colours.
 void frame_pixels(const Screen& screen, std::span<std::uint32_t, Screen::width * Screen::height> pixels);
 

@@ -41,6 +41,7 @@ class TerminalDisplay : public Display {
   enum class Read { Byte, Nothing, End };
   Read read_byte(std::uint8_t& byte);
   std::optional<std::string> read_reply();
+  std::uint8_t whole_key(std::uint8_t first);
   void enter_key_mode_once();
 
   int input_fd_, notice_fd_;
