@@ -227,7 +227,9 @@ std::string Console::read_reply() {
     present();
     screen_file_.save(screen_);
   }
+  display_.text_cursor_at(row_, column_);
   std::optional<std::string> line = display_.read_line(screen_, echo_at_cursor());
+  display_.text_cursor_at(0, 0);
   if (break_requested()) fail(ErrorCode::Break);
   if (!line) fail(ErrorCode::InputPastEndOfFile);
   return *line;
@@ -249,6 +251,7 @@ std::function<void(std::string_view)> Console::echo_at_cursor() {
     }
     shown = typed.size();
     tell_changed_rows();
+    display_.text_cursor_at(row_, column_);
   };
 }
 

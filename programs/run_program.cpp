@@ -42,11 +42,20 @@ std::optional<std::string_view> environment(const char* name) {
   return std::string_view(value);
 }
 
-bool window_wanted() {
+void warn(const Profile& profile, const std::string& warning) {
+  std::fprintf(stderr, "%s: %s\n", std::string(profile.module_name).c_str(), warning.c_str());
+}
+
+bool window_wanted(const Profile& profile) {
   std::optional<std::string_view> choice = environment("KALMUR_DISPLAY");
   if (choice == "none") return false;
   if (choice == "window") return true;
-  return environment("DISPLAY") || environment("WAYLAND_DISPLAY");
+  bool desktop = environment("DISPLAY") || environment("WAYLAND_DISPLAY");
+  if (choice) {
+    warn(profile, "KALMUR_DISPLAY=" + std::string(*choice) + " is neither none nor window; " +
+                      (desktop ? "opening a window on the desktop" : "no desktop, so running in the terminal"));
+  }
+  return desktop;
 }
 
 // The display and, when it is the terminal, the terminal display itself.
@@ -58,7 +67,7 @@ struct DisplayChoice {
 // A batch run never opens a window: nobody would see it before it closed.
 DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
-  if (!line.batch && window_wanted()) choice.display = make_window_display(profile);
+  if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
     auto terminal = std::make_unique<TerminalDisplay>();
     choice.terminal = terminal.get();
