@@ -214,7 +214,7 @@ std::string Console::prompted_input(std::string_view prompt) {
     std::string line = read_reply();
     line_break();
     PromptReply reply = first_item_of_line(line);
-    if (!reply.extra_text) return reply.item;
+    if (!reply.extra_text) return last_reply_ = reply.item;
     print("Redo from start");
     line_break();
   }

@@ -51,6 +51,8 @@ class Console {
   // request ends the run here in both programs; "Input past end of file"
   // when the input has ended.
   std::string prompted_input(std::string_view prompt);
+  // The item the last prompt returned; empty before any.
+  const std::string& last_reply() const { return last_reply_; }
   // A key if one waits, else nothing; no wait, no echo.
   std::optional<std::uint8_t> poll_key();
   // Key polls until one returns a key (the screen is saved before waiting).
@@ -102,6 +104,7 @@ class Console {
   std::array<bool, rows> changed_{};
   int line_base_ = 0;                 // what the display's line numbers add to a row
   std::string told_;                  // the text of a wrapped line, for the display
+  std::string last_reply_;
 };
 
 // The text of a report, without the final "Hit any key" part: used by

@@ -27,6 +27,7 @@
 #include "platform/terminal_display.h"
 #include "platform/window_display.h"
 #include "programs/command_line.h"
+#include "programs/run_notices.h"
 
 namespace kalmur {
 
@@ -98,16 +99,33 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
   };
 }
 
+// What the run tells besides the screen, as lines on standard error.
+class StandardErrorNotices : public RunNotices {
+ public:
+  StandardErrorNotices(const Profile& profile, const Console& console, ScreenFile::Notice tell)
+      : profile_(profile), console_(console), tell_(std::move(tell)) {}
+  void failed(ErrorCode code, const Place& place) override {
+    for (const std::string& line : failure_notices(profile_, code, place, console_.last_reply())) tell_(line);
+  }
+
+ private:
+  const Profile& profile_;
+  const Console& console_;
+  ScreenFile::Notice tell_;
+};
+
 // The run itself; its status before an ending signal has its say.
 int run_with_display(const Program& program, const CommandLine& line) {
   const Profile& profile = program.profile;
   DisplayChoice choice = choose_display(profile, line);
   bool headless = choice.terminal != nullptr;
-  ScreenFile screen_file(screen_file_path(profile, line, headless), notice_for(profile, choice.terminal));
+  ScreenFile::Notice tell = notice_for(profile, choice.terminal);
+  ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
-  int status = run_and_report(*state);
+  StandardErrorNotices notices(profile, console, tell);
+  int status = run_and_report(*state, {.notices = &notices});
   choice.display->run_ended(*screen);
   if (screen_file.last_save_failed() && status < unsaved_screen_status) {
     std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
