@@ -60,24 +60,25 @@ enum class Wait { Readable, Break, Continued };
 constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
 
 // Waits until `fd` can be read, the break request is set (Ctrl-C or an
-// ending signal) or the process has been continued after a stop. The
-// signals that set them are held back between the look at the flags and
-// the wait, so that none can slip in between and leave the wait blocked.
-Wait wait_readable(int fd) {
+// ending signal) or the process has been continued after a stop since
+// `continued_seen` (which is then brought up to date). The signals that
+// set them are held back between the look at the flags and the wait, so
+// that none can slip in between and leave the wait blocked.
+Wait wait_readable(int fd, int& continued_seen) {
   sigset_t held, before;
   sigemptyset(&held);
   for (int signal : watched_signals) sigaddset(&held, signal);
   pthread_sigmask(SIG_BLOCK, &held, &before);
   sigset_t during = before;
   for (int signal : watched_signals) sigdelset(&during, signal);
-  const int continued_before = times_continued();
   Wait result = Wait::Readable;
   for (int ready = 0; ready == 0;) {
     if (break_requested()) {
       result = Wait::Break;
       break;
     }
-    if (times_continued() != continued_before) {
+    if (times_continued() != continued_seen) {
+      continued_seen = times_continued();
       result = Wait::Continued;
       break;
     }
@@ -102,6 +103,7 @@ TerminalDisplay::TerminalDisplay(int input_fd, int output_fd, int notice_fd)
   // A reader of the text that goes away (`kalmur | head`) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
   if (input_is_terminal_) watch_terminal_signals();
+  continued_seen_ = times_continued();
 }
 
 TerminalDisplay::~TerminalDisplay() { leave_key_mode(); }
@@ -140,8 +142,12 @@ std::uint8_t TerminalDisplay::wait_key(const Screen&) {
   mirror_.flush();
   if (exhausted_) return key_enter;
   enter_key_mode_once();
+  if (input_is_terminal_ && !key_wait_notice_.empty() && !readable_now(input_fd_)) {
+    show_notice(key_wait_notice_);
+    key_wait_notice_.clear();
+  }
   for (;;) {
-    Wait waited = wait_readable(input_fd_);
+    Wait waited = wait_readable(input_fd_, continued_seen_);
     if (waited == Wait::Break) return key_break;
     if (waited == Wait::Continued) {
       mirror_.show_again();
@@ -215,7 +221,7 @@ std::optional<std::string> TerminalDisplay::read_reply() {
   for (;;) {
     // A break (or ending signal) that came before the read, while the
     // screen was being saved, must not leave the read blocked.
-    Wait waited = wait_readable(input_fd_);
+    Wait waited = wait_readable(input_fd_, continued_seen_);
     if (waited == Wait::Break) return std::nullopt;
     if (waited == Wait::Continued) {
       mirror_.show_again();

@@ -71,6 +71,7 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
     auto terminal = std::make_unique<TerminalDisplay>();
+    terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }

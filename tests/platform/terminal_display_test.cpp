@@ -283,6 +283,29 @@ TEST_F(TerminalDisplayPty, EveryReplyIsTypedWithLineEditing) {
   EXPECT_TRUE(in_key_mode());
 }
 
+// A wait for a key typed at the terminal is told on the notice stream,
+// once; a key typed ahead is taken without it.
+TEST_F(TerminalDisplayPty, TheFirstRealKeyWaitIsTold) {
+  Pipe notices;
+  TerminalDisplay display(slave, slave, notices.writing());
+  display.set_key_wait_notice("kalmur: waiting for a key");
+  Screen screen;
+  type("name\na");
+  display.read_line(screen, no_echo);
+  EXPECT_EQ(display.wait_key(screen), 'a');  // typed ahead: no wait
+  std::uint8_t key = 0;
+  std::thread waiter([&] { key = display.wait_key(screen); });
+  pollfd told{notices.reading(), POLLIN, 0};
+  EXPECT_EQ(poll(&told, 1, 10000), 1);
+  type("b");
+  waiter.join();
+  EXPECT_EQ(key, 'b');
+  type("c");
+  EXPECT_EQ(display.wait_key(screen), 'c');
+  notices.close_writing();
+  EXPECT_EQ(notices.read_all(), "kalmur: waiting for a key\n");
+}
+
 // After Ctrl-Z and fg at the prompt the terminal has dropped what was
 // typed and shows the shell's lines: the prompt is shown again.
 TEST_F(TerminalDisplayPty, ThePromptIsShownAgainAfterCtrlZAndFg) {
