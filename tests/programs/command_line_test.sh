@@ -78,6 +78,19 @@ rm -rf "$work" && mkdir "$work"
 [ "$(cd "$work" && ls | tr '\n' ' ')" = "from_environment.png from_option.png " ] ||
   fail "-o, KALMUR_SCREEN and FILE's name in the wrong order: $(cd "$work" && ls)"
 
+# A display choice that means nothing is named in a warning; a window that
+# cannot be opened is told in the program's own words, every line of
+# standard error its own (the video libraries' complaints kept off it).
+rm -rf "$work" && mkdir "$work"
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY KALMUR_DISPLAY=foo "$build/kalmur" -o k.png nosuch.pat \
+  </dev/null >/dev/null 2>"$tmp/err")
+grep -q "^kalmur: KALMUR_DISPLAY=foo is neither none nor window; " "$tmp/err" ||
+  fail "KALMUR_DISPLAY=foo: no warning: $(cat "$tmp/err")"
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR KALMUR_DISPLAY=window "$build/kalmur" -o k.png \
+  nosuch.pat </dev/null >/dev/null 2>"$tmp/err")
+grep -q "^kalmur: no window (" "$tmp/err" || fail "KALMUR_DISPLAY=window without a desktop: not told: $(cat "$tmp/err")"
+grep -qv "^kalmur: " "$tmp/err" && fail "KALMUR_DISPLAY=window without a desktop: lines not the program's: $(cat "$tmp/err")"
+
 # From a terminal whose input stays open and empty, a batch run waits for
 # no key: it ends by itself with the stop report; without --batch the same
 # run would wait at the end of the picture.
