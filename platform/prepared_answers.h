@@ -31,8 +31,6 @@ class PreparedAnswers : public Display {
                                        const std::function<void(std::string_view)>& echo) override;
   void run_ended(const Screen& screen) override { display_->run_ended(screen); }
 
-  Display& wrapped() { return *display_; }
-
  private:
   bool answers_keys() const { return key_waits_ == KeyWaits::AnsweredAtOnce; }
 

@@ -5,8 +5,9 @@
 //   KALMUR_DISPLAY  "none": the terminal only; "window": a window even
 //                   without DISPLAY or WAYLAND_DISPLAY; otherwise a window
 //                   where there is a desktop session.
-//   KALMUR_SCREEN   where the screen is saved as a PNG. Headless runs save
-//                   to the profile's file in the current folder without it.
+//   KALMUR_SCREEN   where the screen is saved as a PNG, unless -o names a
+//                   file. Headless runs without either save in the current
+//                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
 #include <cstdio>
