@@ -22,7 +22,7 @@ class RunNotices {
 struct RunOptions {
   // The pattern file's bytes, taken in place of the prompt and the file it
   // names.
-  std::optional<std::string> pattern_bytes;
+  std::optional<std::string> pattern_bytes{};
   // The system command that turns on Ctrl-C checking; left out where Ctrl-C
   // belongs to someone else (a fuzzer).
   bool break_checking_command = true;

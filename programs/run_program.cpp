@@ -127,7 +127,9 @@ int run_with_display(const Program& program, const CommandLine& line) {
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
   StandardErrorNotices notices(profile, console, tell);
-  int status = run_and_report(*state, {.notices = &notices});
+  RunOptions options;
+  options.notices = &notices;
+  int status = run_and_report(*state, std::move(options));
   choice.display->run_ended(*screen);
   if (screen_file.last_save_failed() && status < unsaved_screen_status) {
     std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
