@@ -271,7 +271,20 @@ test_small_desktop() {
 
 start_x_server
 cp "$examples/dipole_free_space.pat" "$work/free.pat"
-cp "$examples/dense_dipole.pat" "$work/dense.pat"
+# The most samples a picture takes (405 rows of 37), so that its drawing
+# lasts long enough to be paused or interrupted: a dipole at 1 degree steps
+# swept twice over the poles.
+python3 - >"$work/dense.pat" <<'PATTERN'
+import math, sys
+lines = ["DENSE TEST PATTERN", "ANGLE     AZIM      LEVELS"]
+for vertical in range(-202, 203):
+    for azimuth in range(0, 361, 10):
+        t, p = math.radians(vertical), math.radians(azimuth)
+        across = math.sqrt(max(0.0, 1 - (math.sin(t) * math.cos(p)) ** 2))
+        level = max(-99.99, 20 * math.log10(across + 1e-6))
+        lines.append(f"{vertical:<10.2f}    {azimuth:5d}        {level:11.2f}   {-99.99:8.2f}      {level:8.2f}")
+sys.stdout.write("".join(line + "\r\n" for line in lines))
+PATTERN
 
 test_finished_picture_and_end_keys
 test_pause_then_control_c
