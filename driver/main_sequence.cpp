@@ -101,6 +101,7 @@ void run_main_sequence(RunState& state, RunOptions options) {
   set_up_run(state);
   state.progress.enter(Phase::Reading);
   read_pattern_file(state, options);
+  if (options.notices) options.notices->file_read(state.reading);
   draw_picture(state);
 }
 

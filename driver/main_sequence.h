@@ -15,6 +15,8 @@ namespace kalmur {
 class RunNotices {
  public:
   virtual ~RunNotices() = default;
+  // The file has been read: before the sort.
+  virtual void file_read(const Reading& reading) = 0;
   // The run failed: before its error report.
   virtual void failed(ErrorCode code, const Place& place) = 0;
 };

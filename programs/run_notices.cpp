@@ -38,4 +38,20 @@ std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code,
   return notices;
 }
 
+std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name) {
+  const std::string file = file_name.empty() ? "the file" : std::string(file_name);
+  std::vector<std::string> notices;
+  if (reading.line_feeds_alone) {
+    notices.push_back(file + ": lines end in a line feed alone, but a pattern file needs CR LF line ends: " +
+                      "the lines run together");
+  }
+  if (!reading.header_found) {
+    notices.push_back(file + ": no header line (one starting with ANGLE), so no sample was read");
+  } else if (reading.samples_with_a_number == 0) {
+    notices.push_back(file + ": " + std::to_string(reading.point_count) +
+                      " samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)");
+  }
+  return notices;
+}
+
 }  // namespace kalmur

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "input/pattern_reader.h"
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/profile.h"
@@ -19,5 +20,9 @@ namespace kalmur {
 // prompt, empty when there was none.
 std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code, Place place,
                                          std::string_view file_name);
+
+// Warnings about a file that gives an empty picture without an error: no
+// header, lines that end in a line feed alone, samples without a number.
+std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name);
 
 }  // namespace kalmur

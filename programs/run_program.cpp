@@ -106,6 +106,9 @@ class StandardErrorNotices : public RunNotices {
  public:
   StandardErrorNotices(const Profile& profile, const Console& console, ScreenFile::Notice tell)
       : profile_(profile), console_(console), tell_(std::move(tell)) {}
+  void file_read(const Reading& reading) override {
+    for (const std::string& line : reading_notices(reading, console_.last_reply())) tell_(line);
+  }
   void failed(ErrorCode code, const Place& place) override {
     for (const std::string& line : failure_notices(profile_, code, place, console_.last_reply())) tell_(line);
   }

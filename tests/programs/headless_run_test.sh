@@ -58,6 +58,8 @@ for program in kalmur kalmur1; do
   expect_output "$program" "no header" "^STOP$in_module at address 000B:0000\$"
   expect_output "$program" "no header" '^Hit any key to return to system$'
   expect_picture "$program" "no header"
+  grep -Fqx "$program: $tmp/no_header.pat: no header line (one starting with ANGLE), so no sample was read" \
+    "$tmp/err" || fail "$program no header: not told on standard error: $(cat "$tmp/err")"
 
   # Without a desktop and without KALMUR_SCREEN the picture goes to the
   # current folder, named after the program.

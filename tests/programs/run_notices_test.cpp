@@ -44,5 +44,24 @@ TEST(RunNotices, FailuresAreToldWithTheFileWhereItIsTheFiles) {
   }
 }
 
+TEST(RunNotices, AnEmptyPictureIsExplained) {
+  struct Case {
+    Reading reading;
+    std::vector<std::string> notices;
+  };
+  const std::string lf = "a.pat: lines end in a line feed alone, but a pattern file needs CR LF line ends: "
+                         "the lines run together";
+  const std::string no_header = "a.pat: no header line (one starting with ANGLE), so no sample was read";
+  const Case cases[] = {
+      {{.point_count = 3, .header_found = true, .samples_with_a_number = 1}, {}},
+      {{.point_count = 0, .header_found = false}, {no_header}},
+      {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, {lf, no_header}},
+      {{.point_count = 2, .header_found = true, .line_feeds_alone = true, .samples_with_a_number = 2}, {lf}},
+      {{.point_count = 2, .header_found = true, .samples_with_a_number = 0},
+       {"a.pat: 2 samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reading_notices(c.reading, "a.pat"), c.notices);
+}
+
 }  // namespace
 }  // namespace kalmur
