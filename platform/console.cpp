@@ -261,7 +261,7 @@ std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
   present();
-  screen_file_.save(screen_);
+  screen_file_.save(screen_, ScreenFile::Announce::Picture);
   std::uint8_t key = display_.wait_key(screen_);
   if (break_requested()) {
     if (profile_.polls_break_between_steps || ending_signal() != 0) fail(ErrorCode::Break);
@@ -288,7 +288,9 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print_lines(report_text(profile_, code, stopped, place));
   print("Hit any key to return to system");
   present();
-  screen_file_.save(screen_);
+  // The saved screen holds the finished picture after a stop; after an
+  // error or a break, the screen as far as it got.
+  screen_file_.save(screen_, stopped ? ScreenFile::Announce::Picture : ScreenFile::Announce::Screen);
   // An ending signal waits for nobody: the report is told and saved.
   if (ending_signal() != 0) return exit_status(code, stopped);
   clear_break_request();  // Ctrl-C from now on answers the last prompt

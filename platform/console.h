@@ -55,7 +55,9 @@ class Console {
   const std::string& last_reply() const { return last_reply_; }
   // A key if one waits, else nothing; no wait, no echo.
   std::optional<std::uint8_t> poll_key();
-  // Key polls until one returns a key (the screen is saved before waiting).
+  // Key polls until one returns a key. The run waits so only when its
+  // picture is complete: the screen is saved before the wait, told as the
+  // picture.
   std::uint8_t wait_key();
   // A progress point: tells the display the rows changed since the last
   // one, then lets it show the screen if a frame is due.

@@ -62,7 +62,7 @@ for program in kalmur kalmur1; do
   # The old way: the reply from standard input, which is empty here.
   check $program 1 "^FILE TO PLOT\? $" "^$program: Input past end of file$" $program.png --
   check $program 0 "^FILE TO PLOT\? $inputs/good.pat$" "saved to good.png" good.png -- "$inputs/good.pat"
-  check $program 0 "$stop" "saved to good.png" good.png -- -b "$inputs/good.pat"
+  check $program 0 "$stop" "^$program: picture saved to good.png$" good.png -- -b "$inputs/good.pat"
   check $program 0 "$stop" "saved to picture.png" picture.png -- -o picture.png "$inputs/good.pat"
   check $program 0 "$stop" "saved to picture.png" picture.png -- "$inputs/good.pat" --output=picture.png
   check $program 0 "^FILE TO PLOT\? $inputs/-dash.pat$" "saved to -dash.png" -dash.png -- -b -- "$inputs/-dash.pat"
