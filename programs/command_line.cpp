@@ -116,8 +116,8 @@ std::string usage_text(std::string_view program) {
          "  --                end of the options: the next argument is FILE\n"
          "\n"
          "Environment: KALMUR_DISPLAY=none|window, KALMUR_SCREEN=PNG, KALMUR_SCALE=1..16.\n"
-         "Exit status: 0 picture drawn, 1 error report, 2 bad command line or screen\n"
-         "not saved, 130 break (Ctrl-C). See " + name + "(1).\n";
+         "Exit status: 0 picture drawn, 1 error report, 2 bad command line,\n"
+         "3 screen not saved, 130 break (Ctrl-C). See " + name + "(1).\n";
 }
 
 std::string picture_name_for(std::string_view pattern_file) {
