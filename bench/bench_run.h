@@ -17,9 +17,9 @@
 
 namespace kalmur::bench {
 
-// The largest plottable example (405 rows of 37 samples, 14985 in all) and
-// a typical one (19 rows of 37).
-constexpr const char* largest_example = "examples/dense_dipole.pat";
+// The densest example (91 rows of 37 samples in 1 degree steps, 3367 in
+// all) and a typical one (19 rows of 37).
+constexpr const char* largest_example = "examples/phased_verticals.pat";
 constexpr const char* typical_example = "examples/dipole_over_ground.pat";
 
 // A pattern of `rows` rows of 37 samples, vertical angles 0 to 180 and the
@@ -52,7 +52,7 @@ inline std::string example_path(const char* example, int rows_if_missing) {
   return path.string();
 }
 
-inline std::string largest_example_path() { return example_path(largest_example, 405); }
+inline std::string largest_example_path() { return example_path(largest_example, 91); }
 inline std::string typical_example_path() { return example_path(typical_example, 19); }
 
 inline std::string file_bytes(const std::string& path) {

@@ -101,6 +101,7 @@ void run_main_sequence(RunState& state, RunOptions options) {
   set_up_run(state);
   state.progress.enter(Phase::Reading);
   read_pattern_file(state, options);
+  if (options.notices) options.notices->file_read(state.reading);
   draw_picture(state);
 }
 
@@ -109,6 +110,7 @@ void run_main_sequence(RunState& state, RunOptions options) {
 // standard error so that the fault is seen.
 int run_and_report(RunState& state, RunOptions options) {
   std::optional<ErrorCode> error;
+  RunNotices* notices = options.notices;
   try {
     run_main_sequence(state, std::move(options));
   } catch (const Failure& failure) {
@@ -123,6 +125,7 @@ int run_and_report(RunState& state, RunOptions options) {
     error = ErrorCode::OutOfMemory;
   }
   if (!error) return state.console.end_run(ErrorCode::Break, true, state.place());
+  if (notices) notices->failed(*error, state.place());
   return state.console.end_run(*error, false, state.place());
 }
 

@@ -10,13 +10,26 @@
 
 namespace kalmur {
 
+// What a run tells its user besides the screen (the programs write it on
+// standard error). Each call comes before the screen shows what it is about.
+class RunNotices {
+ public:
+  virtual ~RunNotices() = default;
+  // The file has been read: before the sort.
+  virtual void file_read(const Reading& reading) = 0;
+  // The run failed: before its error report.
+  virtual void failed(ErrorCode code, const Place& place) = 0;
+};
+
 struct RunOptions {
   // The pattern file's bytes, taken in place of the prompt and the file it
   // names.
-  std::optional<std::string> pattern_bytes;
+  std::optional<std::string> pattern_bytes{};
   // The system command that turns on Ctrl-C checking; left out where Ctrl-C
   // belongs to someone else (a fuzzer).
   bool break_checking_command = true;
+  // Where the run's notices go; nowhere when not given.
+  RunNotices* notices = nullptr;
 };
 
 // Runs every step in order and returns after the end step's key; the

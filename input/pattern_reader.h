@@ -25,11 +25,19 @@ struct Sample {
 // Cuts and converts the five fields of a sample item.
 Sample sample_from_item(std::string_view item);
 
-// What the reading leaves besides the points.
+// What the reading leaves besides the points, and what it saw of the file
+// that a user should hear of when the picture comes out empty.
 struct Reading {
   std::int16_t point_count = 0;     // points 1 to this were read; 0 without a header
   std::int16_t largest_radius = 0;  // of all points read
+  bool header_found = false;
+  bool line_feeds_alone = false;    // lines ended in a line feed without a carriage return
+  int samples_with_a_number = 0;    // samples with a number in any of their fields
 };
+
+// True when a field of the sample item holds a number (text to number
+// reads a digit from it), not just blanks or other text.
+bool sample_holds_a_number(std::string_view item);
 
 // Finds the header and turns every item after it into a point, sample n
 // into point n; the progress counts the samples.

@@ -214,7 +214,7 @@ std::string Console::prompted_input(std::string_view prompt) {
     std::string line = read_reply();
     line_break();
     PromptReply reply = first_item_of_line(line);
-    if (!reply.extra_text) return reply.item;
+    if (!reply.extra_text) return last_reply_ = reply.item;
     print("Redo from start");
     line_break();
   }
@@ -227,7 +227,9 @@ std::string Console::read_reply() {
     present();
     screen_file_.save(screen_);
   }
+  display_.text_cursor_at(row_, column_);
   std::optional<std::string> line = display_.read_line(screen_, echo_at_cursor());
+  display_.text_cursor_at(0, 0);
   if (break_requested()) fail(ErrorCode::Break);
   if (!line) fail(ErrorCode::InputPastEndOfFile);
   return *line;
@@ -249,6 +251,7 @@ std::function<void(std::string_view)> Console::echo_at_cursor() {
     }
     shown = typed.size();
     tell_changed_rows();
+    display_.text_cursor_at(row_, column_);
   };
 }
 
@@ -258,7 +261,7 @@ std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
   present();
-  screen_file_.save(screen_);
+  screen_file_.save(screen_, ScreenFile::Announce::Picture);
   std::uint8_t key = display_.wait_key(screen_);
   if (break_requested()) {
     if (profile_.polls_break_between_steps || ending_signal() != 0) fail(ErrorCode::Break);
@@ -285,7 +288,9 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print_lines(report_text(profile_, code, stopped, place));
   print("Hit any key to return to system");
   present();
-  screen_file_.save(screen_);
+  // The saved screen holds the finished picture after a stop; after an
+  // error or a break, the screen as far as it got.
+  screen_file_.save(screen_, stopped ? ScreenFile::Announce::Picture : ScreenFile::Announce::Screen);
   // An ending signal waits for nobody: the report is told and saved.
   if (ending_signal() != 0) return exit_status(code, stopped);
   clear_break_request();  // Ctrl-C from now on answers the last prompt

@@ -51,9 +51,13 @@ class Console {
   // request ends the run here in both programs; "Input past end of file"
   // when the input has ended.
   std::string prompted_input(std::string_view prompt);
+  // The item the last prompt returned; empty before any.
+  const std::string& last_reply() const { return last_reply_; }
   // A key if one waits, else nothing; no wait, no echo.
   std::optional<std::uint8_t> poll_key();
-  // Key polls until one returns a key (the screen is saved before waiting).
+  // Key polls until one returns a key. The run waits so only when its
+  // picture is complete: the screen is saved before the wait, told as the
+  // picture.
   std::uint8_t wait_key();
   // A progress point: tells the display the rows changed since the last
   // one, then lets it show the screen if a frame is due.
@@ -102,6 +106,7 @@ class Console {
   std::array<bool, rows> changed_{};
   int line_base_ = 0;                 // what the display's line numbers add to a row
   std::string told_;                  // the text of a wrapped line, for the display
+  std::string last_reply_;
 };
 
 // The text of a report, without the final "Hit any key" part: used by

@@ -13,6 +13,10 @@
 namespace kalmur {
 
 constexpr std::uint8_t key_enter = 13;
+constexpr std::uint8_t key_backspace = 8;
+// Escape, and every arrow or function key, which the terminal sends as an
+// escape sequence taken whole.
+constexpr std::uint8_t key_escape = 27;
 // What a key wait ended by the break request answers: Ctrl-C.
 constexpr std::uint8_t key_break = 3;
 
@@ -25,6 +29,10 @@ class Display {
   virtual void present(const Screen& screen) = 0;
   // The text of a console row changed (the terminal mirrors it).
   virtual void text_row_changed(int row, std::string_view text) = 0;
+  // Where the text cursor stands while a reply is typed (row and column
+  // from 1); row 0 when no reply is being typed. Only a display that draws
+  // its own cursor needs it: the saved screen never shows one.
+  virtual void text_cursor_at(int /*row*/, int /*column*/) {}
 
   // True when a key (or line) has been typed and not yet read, or the input
   // is exhausted: reading now would not wait.

@@ -257,7 +257,7 @@ std::string save_png(const std::string& path, const Screen& screen) {
 
 }  // namespace
 
-void ScreenFile::save(const Screen& screen) {
+void ScreenFile::save(const Screen& screen, Announce announce) {
   if (!path_) return;
   add_emergency_cleanup(remove_unfinished_file);
   const std::string problem = save_png(*path_, screen);
@@ -268,7 +268,8 @@ void ScreenFile::save(const Screen& screen) {
     return;
   }
   last_problem_told_.clear();
-  if (!announced_) tell("screen saved to " + *path_);
+  if (announced_ || announce == Announce::Nothing) return;
+  tell((announce == Announce::Picture ? "picture saved to " : "screen saved to ") + *path_);
   announced_ = true;
 }
 

@@ -41,10 +41,13 @@ class ScreenFile {
 
   explicit ScreenFile(std::optional<std::string> path, Notice notice = {})
       : path_(std::move(path)), notice_(std::move(notice)) {}
-  // Writes the PNG (if there is a path). The first save tells the user
-  // where; a failed save says why, unless the save before it failed for the
-  // same reason, and the run goes on.
-  void save(const Screen& screen);
+  // What a save tells the user, the first time one tells anything: that
+  // the finished picture is in the file, that the screen (a report) is, or
+  // nothing (a save while the run waits for its reply).
+  enum class Announce { Nothing, Picture, Screen };
+  // Writes the PNG (if there is a path); a failed save says why, unless the
+  // save before it failed for the same reason, and the run goes on.
+  void save(const Screen& screen, Announce announce = Announce::Nothing);
   // The last save (there was one and) it failed: the screen as it stands
   // is not in the file.
   bool last_save_failed() const { return last_failed_; }

@@ -4,6 +4,9 @@
 // when a window is wanted.
 #include "platform/sdl_window_display.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,25 +33,37 @@ constexpr int largest_scale = 16;
 // The longest line the prompt takes, as on the old console.
 constexpr std::size_t longest_line = 255;
 
-// The whole factor from KALMUR_SCALE, or 0 when it is not set or not one.
-int scale_from_environment() {
-  const char* text = std::getenv("KALMUR_SCALE");
-  if (text == nullptr) return 0;
-  int scale = std::atoi(text);
-  return scale >= 1 && scale <= largest_scale ? scale : 0;
+constexpr std::string_view scale_variable = "KALMUR_SCALE";
+
+// KALMUR_SCALE as a whole factor from 1 to the largest; nothing when it is
+// anything else ("0", "-1", "abc", "3x").
+std::optional<int> whole_factor(std::string_view text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  int factor = std::stoi(std::string(text));
+  if (factor < 1 || factor > largest_scale) return std::nullopt;
+  return factor;
 }
 
-// The default factor, made smaller where the desktop cannot hold it.
-int fitting_scale() {
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return default_scale;
-  int fit = std::min(usable.w / Screen::width, usable.h / Screen::height);
-  return std::clamp(fit, 1, default_scale);
+bool fits(WindowSize size, std::optional<WindowSize> desktop) {
+  return !desktop || (size.width <= desktop->width && size.height <= desktop->height);
 }
 
-int window_scale() {
-  int scale = scale_from_environment();
-  return scale != 0 ? scale : fitting_scale();
+WindowSize scaled(int factor) { return {Screen::width * factor, Screen::height * factor}; }
+
+// The largest whole factor up to `wanted` that fits the desktop; on a
+// desktop smaller than the screen, the largest picture of its shape.
+WindowSize fitting_size(int wanted, std::optional<WindowSize> desktop) {
+  for (int factor = wanted; factor >= 1; --factor) {
+    if (fits(scaled(factor), desktop)) return scaled(factor);
+  }
+  int width = std::min(desktop->width, desktop->height * Screen::width / Screen::height);
+  return {std::max(width, 1), std::max(width * Screen::height / Screen::width, 1)};
+}
+
+std::string describe(WindowSize size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height);
 }
 
 std::string window_title(const Profile& profile, bool paused) {
@@ -88,6 +103,51 @@ void note_no_window(const Profile& profile, const char* what) {
                static_cast<int>(profile.module_name.size()), profile.module_name.data(), what, SDL_GetError());
 }
 
+void warn(const Profile& profile, const std::string& warning) {
+  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(profile.module_name.size()), profile.module_name.data(),
+               warning.c_str());
+}
+
+std::optional<WindowSize> usable_desktop() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return std::nullopt;
+  return WindowSize{usable.w, usable.h};
+}
+
+std::optional<std::string_view> scale_setting() {
+  const char* text = std::getenv(scale_variable.data());
+  if (text == nullptr) return std::nullopt;
+  return std::string_view(text);
+}
+
+// The video libraries print their own complaints (a missing runtime folder,
+// an unreachable display) straight to standard error; the program says in
+// its own words what it does instead. Standard error is pointed at
+// /dev/null while the video system starts.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+bool start_video() {
+  QuietStandardError quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 void frame_pixels(const Screen& screen, std::span<std::uint32_t, Screen::width * Screen::height> pixels) {
@@ -95,6 +155,34 @@ void frame_pixels(const Screen& screen, std::span<std::uint32_t, Screen::width *
   std::transform(screen.palette().begin(), screen.palette().end(), colours.begin(), argb);
   const auto& attributes = screen.pixels();
   for (std::size_t i = 0; i < attributes.size(); ++i) pixels[i] = colours[attributes[i] & 15];
+}
+
+void draw_text_cursor(const Screen& screen, int row, int column,
+                      std::span<std::uint32_t, Screen::width * Screen::height> pixels) {
+  constexpr int cell_width = 8, cell_height = 16, cursor_rows = 2, text_attribute = 15;
+  if (row < 1 || column < 1 || row * cell_height > Screen::height || column * cell_width > Screen::width) return;
+  const std::uint32_t colour = argb(screen.palette()[text_attribute]);
+  for (int y = row * cell_height - cursor_rows; y < row * cell_height; ++y) {
+    std::uint32_t* line = &pixels[static_cast<std::size_t>(y) * Screen::width];
+    std::fill(line + (column - 1) * cell_width, line + column * cell_width, colour);
+  }
+}
+
+WindowSizeChoice choose_window_size(std::optional<std::string_view> setting, std::optional<WindowSize> desktop) {
+  const WindowSize usual = fitting_size(default_scale, desktop);
+  if (!setting || setting->empty()) return {usual, {}};
+  const std::string named = std::string(scale_variable) + "=" + std::string(*setting);
+  std::optional<int> factor = whole_factor(*setting);
+  if (!factor) {
+    return {usual, named + " is not a whole number from 1 to " + std::to_string(largest_scale) + "; using a " +
+                       describe(usual) + " window"};
+  }
+  if (!fits(scaled(*factor), desktop)) {
+    WindowSize fitting = fitting_size(*factor, desktop);
+    return {fitting, named + " makes a " + describe(scaled(*factor)) + " window, larger than the desktop (" +
+                         describe(*desktop) + "); using " + describe(fitting)};
+  }
+  return {scaled(*factor), {}};
 }
 
 LineEdit edit_line(std::string& text, std::uint8_t key) {
@@ -116,7 +204,7 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
   // The program's own Ctrl-C handler stays: SDL would turn SIGINT into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!start_video()) {
     note_no_window(profile, "video");
     return nullptr;
   }
@@ -126,9 +214,10 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
-  int scale = window_scale();
+  WindowSizeChoice size = choose_window_size(scale_setting(), usable_desktop());
+  if (!size.warning.empty()) warn(profile, size.warning);
   SDL_Window* window = SDL_CreateWindow(window_title(profile, false).c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, Screen::width * scale, Screen::height * scale,
+                                        SDL_WINDOWPOS_CENTERED, size.size.width, size.size.height,
                                         SDL_WINDOW_RESIZABLE);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
@@ -147,10 +236,8 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
 SdlWindowDisplay::SdlWindowDisplay(const Profile& profile, SDL_Window* window, SDL_Renderer* renderer,
                                    SDL_Texture* texture)
     : profile_(profile), window_(window), renderer_(renderer), texture_(texture) {
-  // The aspect is kept and every screen pixel becomes a square of whole pixels.
+  // The aspect is kept (see redraw for the scale).
   SDL_RenderSetLogicalSize(renderer_, Screen::width, Screen::height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
-  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_StartTextInput();
   redraw();
 }
@@ -176,12 +263,23 @@ void SdlWindowDisplay::present(const Screen& screen) {
 void SdlWindowDisplay::show(const Screen& screen) {
   if (closed_) return;
   frame_pixels(screen, pixels_);
+  if (cursor_row_ != 0) draw_text_cursor(screen, cursor_row_, cursor_column_, pixels_);
   SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Screen::width * sizeof(std::uint32_t));
   shown_ = true;
   redraw();
 }
 
+// Every screen pixel becomes a square of whole pixels where the window
+// holds the whole screen at least once; a smaller window shows the whole
+// screen shrunk rather than a part of it.
 void SdlWindowDisplay::redraw() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  bool whole_pixels = width >= Screen::width && height >= Screen::height;
+  SDL_RenderSetIntegerScale(renderer_, whole_pixels ? SDL_TRUE : SDL_FALSE);
+  // Shrunk, neighbouring pixels are blended so that thin lines and text
+  // stay visible.
+  SDL_SetTextureScaleMode(texture_, whole_pixels ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (shown_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -312,6 +410,11 @@ std::optional<std::string> SdlWindowDisplay::read_line(const Screen& screen,
     }
     wait_for_events();
   }
+}
+
+void SdlWindowDisplay::text_cursor_at(int row, int column) {
+  cursor_row_ = row;
+  cursor_column_ = column;
 }
 
 void SdlWindowDisplay::run_ended(const Screen& screen) { show(screen); }

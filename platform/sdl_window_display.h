@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,11 +21,29 @@
 
 namespace kalmur {
 
-constexpr std::uint8_t key_backspace = 8;
-constexpr std::uint8_t key_escape = 27;
-
 // The screen as 0xAARRGGBB pixels, row by row, in the palette's colours.
 void frame_pixels(const Screen& screen, std::span<std::uint32_t, Screen::width * Screen::height> pixels);
+
+// The text cursor of a prompt, drawn into a frame (never into the screen):
+// the bottom two pixel rows of the cell at `row`, `column` (from 1) in
+// the text's colour.
+void draw_text_cursor(const Screen& screen, int row, int column,
+                      std::span<std::uint32_t, Screen::width * Screen::height> pixels);
+
+// The window's first size, from KALMUR_SCALE (`setting`, nothing when it
+// is not set) and the desktop's usable size (nothing when unknown): a
+// whole factor of 640 x 480 that fits the desktop, the largest picture
+// that fits when not even factor 1 does. `warning` says what was wrong
+// with the setting and what is used instead; empty when nothing was.
+struct WindowSize {
+  int width, height;
+  bool operator==(const WindowSize&) const = default;
+};
+struct WindowSizeChoice {
+  WindowSize size;
+  std::string warning;
+};
+WindowSizeChoice choose_window_size(std::optional<std::string_view> setting, std::optional<WindowSize> desktop);
 
 // One key applied to the line being typed at a prompt.
 enum class LineEdit { Unchanged, Changed, Entered };
@@ -38,6 +57,7 @@ class SdlWindowDisplay : public Display {
 
   void present(const Screen& screen) override;
   void text_row_changed(int, std::string_view) override {}
+  void text_cursor_at(int row, int column) override;
   bool input_waiting() override;
   std::optional<std::uint8_t> poll_key() override;
   std::uint8_t wait_key(const Screen& screen) override;
@@ -54,6 +74,8 @@ class SdlWindowDisplay : public Display {
   SdlWindowDisplay(const Profile& profile, SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
 
   // Uploads the screen and shows it now.
+  // (The frame keeps the last screen shown, so that the cursor can move
+  // without a new screen.)
   void show(const Screen& screen);
   // Shows the last frame again (the window was exposed or resized).
   void redraw();
@@ -78,6 +100,7 @@ class SdlWindowDisplay : public Display {
   std::array<std::uint32_t, Screen::width * Screen::height> pixels_{};
   std::deque<std::uint8_t> keys_;
   int breaks_seen_ = 0;  // Ctrl-C presses in the window
+  int cursor_row_ = 0, cursor_column_ = 0;  // the prompt's text cursor; row 0: none
   bool shown_ = false;   // a frame has been uploaded
   bool closed_ = false;
   bool paused_ = false;

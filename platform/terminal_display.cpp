@@ -45,23 +45,49 @@ bool readable_now(int fd) {
   return ::poll(&request, 1, 0) > 0;
 }
 
-// Waits until `fd` can be read or the break request is set. The signals
-// that set it are held back between the look at the request and the wait,
-// so a Ctrl-C or SIGTERM cannot slip in between and leave the wait blocked.
-bool wait_readable(int fd) {
-  sigset_t interrupt, before;
-  sigemptyset(&interrupt);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&interrupt, signal);
-  pthread_sigmask(SIG_BLOCK, &interrupt, &before);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigdelset(&before, signal);
-  int ready = 0;
-  while (!break_requested() && ready == 0) {
+// How long the rest of an escape sequence may take to follow its Escape:
+// a terminal sends a key's sequence in one write, a user cannot type Escape
+// and the next key this fast.
+constexpr int escape_sequence_ms = 50;
+
+bool readable_within(int fd, int milliseconds) {
+  pollfd request{fd, POLLIN, 0};
+  return ::poll(&request, 1, milliseconds) > 0;
+}
+
+enum class Wait { Readable, Break, Continued };
+
+constexpr int watched_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT};
+
+// Waits until `fd` can be read, the break request is set (Ctrl-C or an
+// ending signal) or the process has been continued after a stop since
+// `continued_seen` (which is then brought up to date). The signals that
+// set them are held back between the look at the flags and the wait, so
+// that none can slip in between and leave the wait blocked.
+Wait wait_readable(int fd, int& continued_seen) {
+  sigset_t held, before;
+  sigemptyset(&held);
+  for (int signal : watched_signals) sigaddset(&held, signal);
+  pthread_sigmask(SIG_BLOCK, &held, &before);
+  sigset_t during = before;
+  for (int signal : watched_signals) sigdelset(&during, signal);
+  Wait result = Wait::Readable;
+  for (int ready = 0; ready == 0;) {
+    if (break_requested()) {
+      result = Wait::Break;
+      break;
+    }
+    if (times_continued() != continued_seen) {
+      continued_seen = times_continued();
+      result = Wait::Continued;
+      break;
+    }
     pollfd request{fd, POLLIN, 0};
-    ready = ::ppoll(&request, 1, nullptr, &before);
+    ready = ::ppoll(&request, 1, nullptr, &during);
     if (ready < 0 && errno == EINTR) ready = 0;
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return ready != 0 && !break_requested();
+  return result;
 }
 
 }  // namespace
@@ -76,6 +102,8 @@ TerminalDisplay::TerminalDisplay(int input_fd, int output_fd, int notice_fd)
               isatty(output_fd) ? MirrorOutput::Terminal : MirrorOutput::Stream) {
   // A reader of the text that goes away (`kalmur | head`) must not end the run.
   std::signal(SIGPIPE, SIG_IGN);
+  if (input_is_terminal_) watch_terminal_signals();
+  continued_seen_ = times_continued();
 }
 
 TerminalDisplay::~TerminalDisplay() { leave_key_mode(); }
@@ -103,7 +131,7 @@ std::optional<std::uint8_t> TerminalDisplay::poll_key() {
   if (!readable_now(input_fd_)) return std::nullopt;
   std::uint8_t byte = 0;
   switch (read_byte(byte)) {
-    case Read::Byte: return byte;
+    case Read::Byte: return whole_key(byte);
     case Read::End: return key_enter;
     case Read::Nothing: break;
   }
@@ -114,13 +142,41 @@ std::uint8_t TerminalDisplay::wait_key(const Screen&) {
   mirror_.flush();
   if (exhausted_) return key_enter;
   enter_key_mode_once();
-  while (wait_readable(input_fd_)) {
+  if (input_is_terminal_ && !key_wait_notice_.empty() && !readable_now(input_fd_)) {
+    show_notice(key_wait_notice_);
+    key_wait_notice_.clear();
+  }
+  for (;;) {
+    Wait waited = wait_readable(input_fd_, continued_seen_);
+    if (waited == Wait::Break) return key_break;
+    if (waited == Wait::Continued) {
+      mirror_.show_again();
+      continue;
+    }
     std::uint8_t byte = 0;
     Read got = read_byte(byte);
-    if (got == Read::Byte) return byte;
+    if (got == Read::Byte) return whole_key(byte);
     if (got == Read::End) return key_enter;
   }
-  return key_break;
+}
+
+// An arrow or function key comes as Escape and a few more bytes (Escape [
+// parameters and a final letter or ~, Escape O and a letter, or Escape and
+// the key held with Alt). The key is taken whole, as one Escape, so that
+// no part of it is left for the next wait or the shell.
+std::uint8_t TerminalDisplay::whole_key(std::uint8_t first) {
+  if (first != key_escape || !readable_within(input_fd_, escape_sequence_ms)) return first;
+  std::uint8_t byte = 0;
+  if (read_byte(byte) != Read::Byte) return first;
+  if (byte == 'O') {
+    if (readable_within(input_fd_, escape_sequence_ms)) read_byte(byte);
+  } else if (byte == '[') {
+    // Parameters and intermediates (0x20 to 0x3F) up to the final byte.
+    while (readable_within(input_fd_, escape_sequence_ms) && read_byte(byte) == Read::Byte) {
+      if (byte >= 0x40 && byte <= 0x7E) break;
+    }
+  }
+  return first;
 }
 
 void TerminalDisplay::flush_keys() {
@@ -142,6 +198,9 @@ std::optional<std::string> TerminalDisplay::read_line(const Screen&,
                                                       const std::function<void(std::string_view)>& echo) {
   mirror_.flush();
   if (exhausted_) return std::nullopt;
+  // A reply (the first, or the one after "Redo from start") is typed with
+  // the terminal's own line editing and echo.
+  leave_key_mode();
   std::optional<std::string> reply = read_reply();
   if (!reply) return std::nullopt;
   hiding_echo_ = terminal_echoes_reply_;
@@ -154,14 +213,20 @@ std::optional<std::string> TerminalDisplay::read_line(const Screen&,
 
 // Up to the line feed (a carriage return before it is dropped); the last
 // line of the input may lack it. Nothing at the end of the input or when
-// the break request ends the read.
+// the break request ends the read. After Ctrl-Z and fg the terminal threw
+// away what had been typed: the prompt is shown again for a new reply.
 std::optional<std::string> TerminalDisplay::read_reply() {
   std::string line;
   std::uint8_t byte = 0;
   for (;;) {
     // A break (or ending signal) that came before the read, while the
     // screen was being saved, must not leave the read blocked.
-    if (!wait_readable(input_fd_)) return std::nullopt;
+    Wait waited = wait_readable(input_fd_, continued_seen_);
+    if (waited == Wait::Break) return std::nullopt;
+    if (waited == Wait::Continued) {
+      mirror_.show_again();
+      continue;
+    }
     Read got = read_byte(byte);
     if (got == Read::Nothing) return std::nullopt;
     if (got == Read::End) return line.empty() ? std::nullopt : std::optional(line);

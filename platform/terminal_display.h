@@ -35,12 +35,16 @@ class TerminalDisplay : public Display {
 
   // A line for the user on the notice stream, kept clear of the text.
   void show_notice(std::string_view line);
+  // Shown once, before the first key wait that waits for a key typed at
+  // the terminal: nothing else would tell that the run waits.
+  void set_key_wait_notice(std::string line) { key_wait_notice_ = std::move(line); }
 
  private:
   // The next byte; nothing when none is there yet, 0 bytes read at the end.
   enum class Read { Byte, Nothing, End };
   Read read_byte(std::uint8_t& byte);
   std::optional<std::string> read_reply();
+  std::uint8_t whole_key(std::uint8_t first);
   void enter_key_mode_once();
 
   int input_fd_, notice_fd_;
@@ -49,6 +53,8 @@ class TerminalDisplay : public Display {
   bool notices_share_output_;   // 2>&1: a notice goes into the text
   bool exhausted_ = false;      // standard input has ended
   bool hiding_echo_ = false;
+  std::string key_wait_notice_;  // empty once shown
+  int continued_seen_ = 0;       // continues after a stop that a wait has seen
   TerminalMirror mirror_;
 };
 

@@ -15,6 +15,12 @@ void TerminalMirror::row_changed(int row, std::string_view text) {
   last_row_blank_ = text.empty();
   if (open_row_ != 0 && row == open_row_) {
     pending_.assign(text);
+    // The blank after a prompt's question mark, dropped once the reply
+    // failed, would only be rewritten invisibly: a log shows the prompt once.
+    if (written_.starts_with(pending_) &&
+        written_.find_first_not_of(' ', pending_.size()) == std::string::npos) {
+      pending_ = written_;
+    }
     if (pending_ != written_ && Clock::now() - last_write_ >= rewrite_interval) rewrite(pending_);
     return;
   }
@@ -75,6 +81,12 @@ void TerminalMirror::write_aside(std::string_view line, const Sink& aside, Aside
   if (shown) output_(std::string("\r") + std::string(clear_to_end_of_line));
   aside(std::string(line) + "\n");
   if (shown) output_(written_);
+}
+
+void TerminalMirror::show_again() {
+  if (open_row_ == 0 || kind_ != MirrorOutput::Terminal) return;
+  flush();
+  output_("\r" + written_ + std::string(clear_to_end_of_line));
 }
 
 void TerminalMirror::finish() {

@@ -39,6 +39,9 @@ class TerminalMirror {
   // too gets the current line ended first.
   enum class Aside { OwnStream, SameStream };
   void write_aside(std::string_view line, const Sink& aside, Aside where);
+  // Writes the current line once more (the shell has had the terminal
+  // meanwhile, after Ctrl-Z and fg).
+  void show_again();
   // Ends the current line: the run is over.
   void finish();
 

@@ -20,6 +20,7 @@ int mode_fd = -1;
 termios own_settings{};
 termios key_settings{};
 volatile std::sig_atomic_t mode_on = 0;
+volatile std::sig_atomic_t continued = 0;
 
 void apply(const termios& settings) { tcsetattr(mode_fd, TCSANOW, &settings); }
 
@@ -50,6 +51,7 @@ void on_stop(int) {
   std::raise(SIGTSTP);  // the process stops here until it is continued
   set_handler(SIGTSTP, on_stop, SA_RESTART);
   if (mode_on) apply(key_settings);
+  continued = continued + 1;
   errno = saved_errno;
 }
 
@@ -57,6 +59,7 @@ void on_stop(int) {
 void on_continue(int) {
   int saved_errno = errno;
   if (mode_on) apply(key_settings);
+  continued = continued + 1;
   errno = saved_errno;
 }
 
@@ -104,6 +107,8 @@ void enter_key_mode(int fd) {
   apply(key_settings);
 }
 
+void watch_terminal_signals() { install_handlers_once(); }
+
 void leave_key_mode() {
   if (!mode_on) return;
   apply(own_settings);
@@ -111,5 +116,7 @@ void leave_key_mode() {
 }
 
 bool key_mode_on() { return mode_on != 0; }
+
+int times_continued() { return continued; }
 
 }  // namespace kalmur

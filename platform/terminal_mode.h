@@ -14,6 +14,14 @@ namespace kalmur {
 void enter_key_mode(int fd);
 // The terminal's own settings again.
 void leave_key_mode();
+// Takes the signals that stop, continue and end the process, so that the
+// terminal's settings are looked after from the first prompt on; enter_key_mode
+// does it too.
+void watch_terminal_signals();
 bool key_mode_on();
+// How many times the process has been continued after a stop (Ctrl-Z and
+// fg): a change tells a wait that the shell has had the terminal and what
+// the program showed may be gone from view.
+int times_continued();
 
 }  // namespace kalmur

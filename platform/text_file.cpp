@@ -140,6 +140,7 @@ class ItemReader {
       if (byte == ',') return End::Comma;
       if (byte == '\r' && !after_dropped_line_feed) return end_line();
       after_dropped_line_feed = byte == '\n';
+      if (byte == '\n') file_.dropped_line_feeds_ = true;
       if (byte != '\n' && byte != '\r' && byte != '\0') text.add(byte);
     }
   }
@@ -175,6 +176,7 @@ class ItemReader {
       if (byte < 0 || byte == ctrl_z) return {text.kept(), End::FileEnd};
       file_.next();
       if (byte == '"') break;
+      if (byte == '\n') file_.dropped_line_feeds_ = true;
       if (byte != '\n' && byte != '\0') text.add(byte);
     }
     ItemText rest;

@@ -58,6 +58,10 @@ class TextFile {
   // Called before each buffer of the file is read, however long the item
   // being read: it may end the run (a break).
   void on_each_buffer(std::function<void()> check) { before_buffer_ = std::move(check); }
+  // True once a read item has dropped a line feed that no carriage return
+  // came before: the file's lines end in a line feed alone, which does not
+  // end an item.
+  bool dropped_line_feeds() const { return dropped_line_feeds_; }
 
  private:
   friend class ItemReader;  // the item rules, in text_file.cpp
@@ -70,6 +74,7 @@ class TextFile {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t position_ = 0, filled_ = 0;
   std::function<void()> before_buffer_;
+  bool dropped_line_feeds_ = false;
 };
 
 // The first item of a line as prompted input takes it, and whether text

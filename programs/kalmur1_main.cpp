@@ -3,4 +3,4 @@
 #include "programs/program.h"
 #include "programs/run_program.h"
 
-int main() { return kalmur::run_program(kalmur::kalmur1_program()); }
+int main(int argc, char** argv) { return kalmur::run_program(kalmur::kalmur1_program(), argc, argv); }

@@ -2,4 +2,4 @@
 #include "programs/program.h"
 #include "programs/run_program.h"
 
-int main() { return kalmur::run_program(kalmur::kalmur_program()); }
+int main(int argc, char** argv) { return kalmur::run_program(kalmur::kalmur_program(), argc, argv); }

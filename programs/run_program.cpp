@@ -1,12 +1,13 @@
-// A program's whole life: the display chosen from the environment, the
-// main sequence, the report and the exit status.
+// A program's whole life: the command line, the display chosen from it and
+// the environment, the main sequence, the report and the exit status.
 //
 // Environment:
 //   KALMUR_DISPLAY  "none": the terminal only; "window": a window even
 //                   without DISPLAY or WAYLAND_DISPLAY; otherwise a window
 //                   where there is a desktop session.
-//   KALMUR_SCREEN   where the screen is saved as a PNG. Headless runs save
-//                   to the profile's file in the current folder without it.
+//   KALMUR_SCREEN   where the screen is saved as a PNG, unless -o names a
+//                   file. Headless runs without either save in the current
+//                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
 #include <cstdio>
@@ -15,15 +16,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/main_sequence.h"
 #include "driver/run_state.h"
 #include "platform/break_request.h"
 #include "platform/console.h"
+#include "platform/prepared_answers.h"
 #include "platform/screen.h"
 #include "platform/screen_file.h"
 #include "platform/terminal_display.h"
 #include "platform/window_display.h"
+#include "programs/command_line.h"
+#include "programs/run_notices.h"
 
 namespace kalmur {
 
@@ -39,11 +44,20 @@ std::optional<std::string_view> environment(const char* name) {
   return std::string_view(value);
 }
 
-bool window_wanted() {
+void warn(const Profile& profile, const std::string& warning) {
+  std::fprintf(stderr, "%s: %s\n", std::string(profile.module_name).c_str(), warning.c_str());
+}
+
+bool window_wanted(const Profile& profile) {
   std::optional<std::string_view> choice = environment("KALMUR_DISPLAY");
   if (choice == "none") return false;
   if (choice == "window") return true;
-  return environment("DISPLAY") || environment("WAYLAND_DISPLAY");
+  bool desktop = environment("DISPLAY") || environment("WAYLAND_DISPLAY");
+  if (choice) {
+    warn(profile, "KALMUR_DISPLAY=" + std::string(*choice) + " is neither none nor window; " +
+                      (desktop ? "opening a window on the desktop" : "no desktop, so running in the terminal"));
+  }
+  return desktop;
 }
 
 // The display and, when it is the terminal, the terminal display itself.
@@ -52,21 +66,27 @@ struct DisplayChoice {
   TerminalDisplay* terminal = nullptr;
 };
 
-DisplayChoice choose_display(const Profile& profile) {
+// A batch run never opens a window: nobody would see it before it closed.
+DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
-  if (window_wanted()) choice.display = make_window_display(profile);
+  if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
     auto terminal = std::make_unique<TerminalDisplay>();
+    terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }
+  choice.display = std::make_unique<PreparedAnswers>(std::move(choice.display), line.file,
+                                                     line.batch ? KeyWaits::AnsweredAtOnce : KeyWaits::FromDisplay);
   return choice;
 }
 
-std::optional<std::string> screen_file_path(const Profile& profile, bool headless) {
+std::optional<std::string> screen_file_path(const Profile& profile, const CommandLine& line, bool headless) {
+  if (line.output) return line.output;
   if (std::optional<std::string_view> path = environment("KALMUR_SCREEN")) return std::string(*path);
-  if (headless) return std::string(profile.default_screen_file);
-  return std::nullopt;
+  if (!headless) return std::nullopt;
+  if (line.file) return picture_name_for(*line.file);
+  return std::string(profile.default_screen_file);
 }
 
 // "kalmur: <line>" on standard error, kept clear of the terminal's text.
@@ -81,16 +101,38 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
   };
 }
 
+// What the run tells besides the screen, as lines on standard error.
+class StandardErrorNotices : public RunNotices {
+ public:
+  StandardErrorNotices(const Profile& profile, const Console& console, ScreenFile::Notice tell)
+      : profile_(profile), console_(console), tell_(std::move(tell)) {}
+  void file_read(const Reading& reading) override {
+    for (const std::string& line : reading_notices(reading, console_.last_reply())) tell_(line);
+  }
+  void failed(ErrorCode code, const Place& place) override {
+    for (const std::string& line : failure_notices(profile_, code, place, console_.last_reply())) tell_(line);
+  }
+
+ private:
+  const Profile& profile_;
+  const Console& console_;
+  ScreenFile::Notice tell_;
+};
+
 // The run itself; its status before an ending signal has its say.
-int run_with_display(const Program& program) {
+int run_with_display(const Program& program, const CommandLine& line) {
   const Profile& profile = program.profile;
-  DisplayChoice choice = choose_display(profile);
+  DisplayChoice choice = choose_display(profile, line);
   bool headless = choice.terminal != nullptr;
-  ScreenFile screen_file(screen_file_path(profile, headless), notice_for(profile, choice.terminal));
+  ScreenFile::Notice tell = notice_for(profile, choice.terminal);
+  ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
-  int status = run_and_report(*state);
+  StandardErrorNotices notices(profile, console, tell);
+  RunOptions options;
+  options.notices = &notices;
+  int status = run_and_report(*state, std::move(options));
   choice.display->run_ended(*screen);
   if (screen_file.last_save_failed() && status < unsaved_screen_status) {
     std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
@@ -100,17 +142,42 @@ int run_with_display(const Program& program) {
   return status;
 }
 
-}  // namespace
+std::vector<std::string_view> arguments_of(int argc, char** argv) {
+  std::vector<std::string_view> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return arguments;
+}
 
-int run_program(const Program& program) {
+// The run, and the ending signal, if one came, has the last say.
+int run(const Program& program, const CommandLine& line) {
   install_ending_signal_handlers();
-  const int status = run_with_display(program);
+  const int status = run_with_display(program, line);
   if (ending_signal() == 0) return status;
   // The report is told and the display is gone, giving the terminal its
   // settings back: the process now ends by the signal, as whoever sent it
   // expects.
   std::fflush(nullptr);
   return end_by_ending_signal();
+}
+
+}  // namespace
+
+int run_program(const Program& program, int argc, char** argv) {
+  const std::string name(program.profile.module_name);
+  CommandLine line = parse_command_line(arguments_of(argc, argv));
+  switch (line.action) {
+    case CommandLine::Action::ShowHelp:
+      std::fputs(usage_text(name).c_str(), stdout);
+      return 0;
+    case CommandLine::Action::ShowVersion:
+      std::printf("%s %s\n", name.c_str(), KALMUR_VERSION);
+      return 0;
+    case CommandLine::Action::Refuse:
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usage_text(name).c_str());
+      return exit_status_bad_command_line;
+    case CommandLine::Action::Run: break;
+  }
+  return run(program, line);
 }
 
 }  // namespace kalmur

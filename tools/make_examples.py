@@ -198,12 +198,6 @@ def examples():
          ["REFLECTOR -0.20 WL   DRIVEN 0.00 WL   DIRECTOR 0.15 WL   BOOM ALONG AZIMUTH 90 DEG",
           "CURRENTS 0.8 1.0 0.7   PHASE STEP 1.15 X ENDFIRE   FREQUENCY 14.200 MHZ"],
          endfire_array(), steps(0, 180, 5)),
-        # The largest file that plots: 405 rows of 37 in whole-degree steps
-        # (angles are read as whole degrees). Rows past either pole go round
-        # the pattern a second time, as a sweep beyond 180 degrees does.
-        ("dense_dipole.pat", "HORIZONTAL HALF-WAVE DIPOLE IN FREE SPACE - 1 DEG VERTICAL STEP",
-         [half_wave, "AXIS ALONG AZIMUTH 0 DEG   VERTICAL -202 TO 202 DEG   405 X 37 SAMPLES"],
-         [horizontal], steps(-202, 202, 1)),
     ]
 
 

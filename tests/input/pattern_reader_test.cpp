@@ -131,6 +131,44 @@ TEST(PatternReader, ItemsBecomeSamples) {
   }
 }
 
+// What the reading saw of a file that leaves the picture empty without an
+// error, for the warnings the program gives.
+TEST(PatternReader, TellsWhyAPictureComesOutEmpty) {
+  const std::string up_item = item("10.0", "0", "0.00");
+  struct Case {
+    std::string name;
+    std::string text;
+    bool header_found, line_feeds_alone;
+    int samples_with_a_number;
+  };
+  const Case cases[] = {
+      {"samples", lines({header, up_item, up_item}), true, false, 2},
+      {"no header", title + lines({up_item}), false, false, 0},
+      {"LF-only lines", "TITLE\n" + header + "\n" + up_item + "\n", false, true, 0},
+      {"LF-only after the header", lines({header}) + up_item + "\n" + up_item + "\n", true, true, 1},
+      {"words in the columns", lines({header, "THETA     PHI  GAIN", "", "END"}), true, false, 0},
+      {"one number among words", lines({header, "THETA", "              12"}), true, false, 1},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    read_text(run.state, c.text);
+    EXPECT_EQ(run.state.reading.header_found, c.header_found) << c.name;
+    EXPECT_EQ(run.state.reading.line_feeds_alone, c.line_feeds_alone) << c.name;
+    EXPECT_EQ(run.state.reading.samples_with_a_number, c.samples_with_a_number) << c.name;
+  }
+}
+
+TEST(PatternReader, ASampleHoldsANumberWhereTextToNumberReadsADigit) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},          {"ABC", false},         {"-", false},        {".", false},
+      {"0", true},          {"-.5", true},          {"+ 1 2", true},     {"E5", false},
+      {"x1", false},        {"          x    7", true},  // the azimuth field (15-19) holds the 7
+      {std::string(63, ' ') + "5", false},                 // past the last field
+      {std::string(55, ' ') + "-0.25", true},
+  };
+  for (const auto& [text, holds] : cases) EXPECT_EQ(sample_holds_a_number(text), holds) << '"' << text << '"';
+}
+
 TEST(PatternReader, FieldsByPosition) {
   struct Case {
     std::string item;

@@ -88,15 +88,17 @@ TEST_F(ScreenFileTest, SavesTheScreenAndTellsWhereOnce) {
   std::string path = (folder / "k.png").string();
   ScreenFile file(path, recorder());
   Screen screen;
+  file.save(screen);  // the prompt's save tells nothing
+  EXPECT_TRUE(notices.empty());
   screen.set_pixel(10, 20, 9);
-  file.save(screen);
+  file.save(screen, ScreenFile::Announce::Picture);
   screen.set_pixel(11, 20, 5);
-  file.save(screen);
+  file.save(screen, ScreenFile::Announce::Screen);
   std::optional<DecodedPng> png = decode_png(file_bytes(path));
   ASSERT_TRUE(png);
   EXPECT_EQ(png->pixels[20 * 640 + 10], 9);
   EXPECT_EQ(png->pixels[20 * 640 + 11], 5);
-  EXPECT_EQ(notices, std::vector<std::string>{"screen saved to " + path});
+  EXPECT_EQ(notices, std::vector<std::string>{"picture saved to " + path});
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
 }
 
@@ -116,7 +118,7 @@ TEST_F(ScreenFileTest, AFailureIsToldOnceForEachNewReasonAndTheLastSaveKnowsIt) 
   EXPECT_EQ(notices[1], "cannot save the screen to " + path + ": it is a folder");
 
   std::filesystem::remove(folder / "missing" / "k.png");
-  file.save(screen);
+  file.save(screen, ScreenFile::Announce::Screen);
   EXPECT_FALSE(file.last_save_failed());
   EXPECT_EQ(notices.back(), "screen saved to " + path);
 }

@@ -41,6 +41,58 @@ TEST(SdlWindowDisplayFrame, ShowsEachAttributeInItsPaletteColourAtFullRange) {
   }
 }
 
+TEST(SdlWindowDisplayFrame, TheTextCursorUnderlinesItsCellInTheFrameOnly) {
+  Screen screen;
+  std::vector<std::uint32_t> pixels(Screen::width * Screen::height);
+  std::span<std::uint32_t, Screen::width * Screen::height> frame(pixels.data(), pixels.size());
+  frame_pixels(screen, frame);
+  const std::uint32_t background = pixels[0];
+  draw_text_cursor(screen, 2, 80, frame);  // the last column of row 2: pixels 632-639, rows 16-31
+  auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * Screen::width + x]; };
+  for (int y = 16; y < 32; ++y) {
+    bool underline = y >= 30;
+    EXPECT_EQ(at(632, y) != background, underline) << y;
+    EXPECT_EQ(at(639, y) != background, underline) << y;
+    EXPECT_EQ(at(631, y), background) << y;
+  }
+  EXPECT_EQ(screen.read_pixel(632, 31), 0);  // the screen itself has no cursor
+}
+
+TEST(SdlWindowDisplaySize, KalmurScaleIsCheckedAndTheWindowFitsTheDesktop) {
+  const WindowSize large{1920, 1200}, small{800, 600}, tiny{400, 400};
+  struct Case {
+    std::optional<std::string_view> setting;
+    std::optional<WindowSize> desktop;
+    WindowSize size;
+    bool warned;
+  };
+  const Case cases[] = {
+      {std::nullopt, large, {1280, 960}, false},
+      {std::nullopt, small, {640, 480}, false},
+      {std::nullopt, tiny, {400, 300}, false},
+      {std::nullopt, std::nullopt, {1280, 960}, false},
+      {"1", large, {640, 480}, false},
+      {"3", std::nullopt, {1920, 1440}, false},
+      {"16", large, {1280, 960}, true},
+      {"3", small, {640, 480}, true},
+      {"0", large, {1280, 960}, true},
+      {"-1", large, {1280, 960}, true},
+      {"abc", large, {1280, 960}, true},
+      {"3x", large, {1280, 960}, true},
+      {"17", std::nullopt, {1280, 960}, true},
+      {"", large, {1280, 960}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting.value_or("(not set)")));
+    WindowSizeChoice choice = choose_window_size(c.setting, c.desktop);
+    EXPECT_EQ(choice.size, c.size);
+    EXPECT_EQ(!choice.warning.empty(), c.warned) << choice.warning;
+    if (c.warned) {
+      EXPECT_TRUE(choice.warning.starts_with("KALMUR_SCALE=" + std::string(*c.setting) + " "));
+    }
+  }
+}
+
 TEST(SdlWindowDisplayLineEditor, EditsTheLineKeyByKey) {
   struct Case {
     std::string keys;

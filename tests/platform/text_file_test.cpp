@@ -116,6 +116,22 @@ TEST(ReadItem, LineFeedAfterACarriageReturnAcrossTheBufferEdge) {
   EXPECT_TRUE(file.at_end());
 }
 
+TEST(ReadItem, TellsWhenALineFeedCameWithoutACarriageReturn) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"a\r\nb\r\n\r\n", false},
+      {"a,b\r\n", false},
+      {"a\nb\n", true},
+      {"a\r\nb\nc\r\n", true},
+      {"\"a\nb\"\r\n", true},
+      {"a\n\rb\r\n", true},
+  };
+  for (auto [bytes, dropped] : cases) {
+    TextFile file = TextFile::from_bytes(std::string(bytes));
+    while (!file.at_end()) file.read_item();
+    EXPECT_EQ(file.dropped_line_feeds(), dropped) << ::testing::PrintToString(std::string(bytes));
+  }
+}
+
 TEST(ReadItem, LongItemsAreCutButReadToTheirEnd) {
   const std::string long_text(100000, 'x');
   TextFile file = TextFile::from_bytes(long_text + ",tail\r\n\"" + long_text + "\"\r\nlast");

@@ -51,9 +51,12 @@ wait_for() {
   done
 }
 
+# Starts a virtual X server with a screen of $1 (1600x1200 when not given).
 start_x_server() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -f "$work/display_number"
   exec 3>"$work/display_number"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   wait_for 10 test -s "$work/display_number" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -223,15 +226,72 @@ test_closing_the_window() {
   screen_saved || fail "$program: no screen saved after closing the window while $when"
 }
 
+# RMSE (0 to 1) between two pictures averaged down to 64 x 48.
+coarse_difference() {
+  convert "$1" -scale 64x48! "$work/coarse1.png" && convert "$2" -scale 64x48! "$work/coarse2.png" &&
+    compare -metric RMSE "$work/coarse1.png" "$work/coarse2.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/'
+}
+
+# True when the window shows the whole saved screen shrunk; leaves the
+# difference in $shrunk.
+small_window_shows_screen() {
+  import -window "$window" "$work/window.png" 2>/dev/null || return 1
+  shrunk=$(coarse_difference "$work/window.png" "$work/screen.png")
+  awk -v d="$shrunk" 'BEGIN { exit !(d < 0.04) }'
+}
+
+# On a desktop smaller than the screen the window starts at the desktop's
+# size and shows the whole screen shrunk, the report at the bottom
+# included: the window and the saved screen, both averaged down, look
+# alike, while the top-left corner of the screen at full size (what a
+# cropping window shows) does not.
+test_small_desktop() {
+  start_x_server 512x400
+  start_program kalmur || return
+  answer_prompt kalmur free.pat || return
+  if ! wait_for 120 screen_saved; then
+    fail "kalmur: the picture was not finished on the small desktop"
+    return
+  fi
+  rm -f "$work/screen.png"
+  xdotool key space  # on to the stop report at the bottom of the screen
+  wait_for 20 screen_saved || { fail "kalmur: no stop report on the small desktop"; return; }
+  convert "$work/screen.png" -crop 512x384+0+0 "$work/cropped.png"
+  local size cropped
+  cropped=$(coarse_difference "$work/cropped.png" "$work/screen.png")
+  wait_for 10 small_window_shows_screen
+  size=$(identify -format '%wx%h' "$work/window.png" 2>/dev/null)
+  [ "$size" = 512x384 ] || fail "kalmur: on a 512 x 400 desktop the window is $size, not 512x384"
+  echo "small desktop: the window differs from the screen by $shrunk, a cropped window would by $cropped"
+  awk -v d="$shrunk" -v c="$cropped" 'BEGIN { exit !(d < 0.04 && c > 0.08) }' ||
+    fail "kalmur: the small window does not show the whole screen (difference $shrunk, a crop gives $cropped)"
+  xdotool key space
+  wait_for_program
+}
+
 start_x_server
 cp "$examples/dipole_free_space.pat" "$work/free.pat"
-cp "$examples/dense_dipole.pat" "$work/dense.pat"
+# The most samples a picture takes (405 rows of 37), so that its drawing
+# lasts long enough to be paused or interrupted: a dipole at 1 degree steps
+# swept twice over the poles.
+python3 - >"$work/dense.pat" <<'PATTERN'
+import math, sys
+lines = ["DENSE TEST PATTERN", "ANGLE     AZIM      LEVELS"]
+for vertical in range(-202, 203):
+    for azimuth in range(0, 361, 10):
+        t, p = math.radians(vertical), math.radians(azimuth)
+        across = math.sqrt(max(0.0, 1 - (math.sin(t) * math.cos(p)) ** 2))
+        level = max(-99.99, 20 * math.log10(across + 1e-6))
+        lines.append(f"{vertical:<10.2f}    {azimuth:5d}        {level:11.2f}   {-99.99:8.2f}      {level:8.2f}")
+sys.stdout.write("".join(line + "\r\n" for line in lines))
+PATTERN
 
 test_finished_picture_and_end_keys
 test_pause_then_control_c
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
 test_closing_the_window kalmur1 drawing 0
+test_small_desktop
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"

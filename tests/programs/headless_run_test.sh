@@ -29,10 +29,10 @@ expect_output() {  # PROGRAM CASE EXTENDED-REGEX
   grep -Eq -- "$3" "$tmp/out" || { fail "$1 $2: no line matching '$3' in:"; cat "$tmp/out"; }
 }
 
-expect_picture() {  # PROGRAM CASE
+expect_picture() {  # PROGRAM CASE WHAT (picture or screen)
   [ "$(head -c 8 "$tmp/k.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "$1 $2: no PNG saved"
-  grep -Fqx "$1: screen saved to $tmp/k.png" "$tmp/err" || fail "$1 $2: where the screen went was not told"
+  grep -Fqx "$1: $3 saved to $tmp/k.png" "$tmp/err" || fail "$1 $2: where the $3 went was not told"
 }
 
 line_part() {  # PROGRAM: what the reports of the program carry after " in "
@@ -50,14 +50,16 @@ for program in kalmur kalmur1; do
   expect_output "$program" "missing file" "^FILE TO PLOT\? $tmp/missing.pat\$"
   expect_output "$program" "missing file" "^File not found$in_module at address 0005:[0-9A-F]{4}\$"
   expect_output "$program" "missing file" '^Hit any key to return to system$'
-  expect_picture "$program" "missing file"
+  expect_picture "$program" "missing file" screen
 
   run "$program" "$tmp/no_header.pat"$'\n'
   expect_status "$program" "no header" 0
   expect_output "$program" "no header" '^Reading point number:$'
   expect_output "$program" "no header" "^STOP$in_module at address 000B:0000\$"
   expect_output "$program" "no header" '^Hit any key to return to system$'
-  expect_picture "$program" "no header"
+  expect_picture "$program" "no header" picture
+  grep -Fqx "$program: $tmp/no_header.pat: no header line (one starting with ANGLE), so no sample was read" \
+    "$tmp/err" || fail "$program no header: not told on standard error: $(cat "$tmp/err")"
 
   # Without a desktop and without KALMUR_SCREEN the picture goes to the
   # current folder, named after the program.

@@ -69,7 +69,7 @@ TEST(ExamplePicture, EveryExampleDrawsItsSurfaceInBothPrograms) {
   struct Case { const char* example; int least_surface_pixels; };
   const Case cases[] = {{"dipole_free_space.pat", 30000},   {"dipole_over_ground.pat", 11000},
                         {"vertical_over_ground.pat", 25000}, {"three_element_array.pat", 12000},
-                        {"dense_dipole.pat", 5000}};
+                        {"phased_verticals.pat", 3300}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.example);
     TestRun kalmur(kalmur_program(), typed_name(c.example));

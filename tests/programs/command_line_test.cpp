@@ -1,0 +1,89 @@
+// The command line: options, the file argument, and what is refused.
+#include "programs/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kalmur {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+  std::vector<std::string_view> arguments;
+  Action action;
+  std::optional<std::string> file;
+  std::optional<std::string> output;
+  bool batch;
+};
+
+TEST(CommandLine, TableOfCommandLines) {
+  const Case cases[] = {
+      {{}, Action::Run, std::nullopt, std::nullopt, false},
+      {{"a.pat"}, Action::Run, "a.pat", std::nullopt, false},
+      {{"-o", "x.png", "a.pat"}, Action::Run, "a.pat", "x.png", false},
+      {{"a.pat", "--output", "x.png"}, Action::Run, "a.pat", "x.png", false},
+      {{"--output=x.png"}, Action::Run, std::nullopt, "x.png", false},
+      {{"-ox.png", "-b"}, Action::Run, std::nullopt, "x.png", true},
+      {{"-bo", "x.png", "a.pat"}, Action::Run, "a.pat", "x.png", true},
+      {{"--batch", "a.pat"}, Action::Run, "a.pat", std::nullopt, true},
+      {{"-o", "-b"}, Action::Run, std::nullopt, "-b", false},  // a value is taken whole
+      {{"--", "-b"}, Action::Run, "-b", std::nullopt, false},
+      {{"-b", "--", "--help"}, Action::Run, "--help", std::nullopt, true},
+      {{"-"}, Action::Run, "-", std::nullopt, false},
+      {{"-h"}, Action::ShowHelp, std::nullopt, std::nullopt, false},
+      {{"a.pat", "--help"}, Action::ShowHelp, "a.pat", std::nullopt, false},
+      {{"--version"}, Action::ShowVersion, std::nullopt, std::nullopt, false},
+      {{"-x"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--bogus"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--batch=yes"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"a.pat", "b.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"-o"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--output="}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--bogus", "--help"}, Action::Refuse, std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += " '" + std::string(argument) + "'";
+    SCOPED_TRACE("arguments:" + shown);
+    CommandLine line = parse_command_line(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem.empty(), c.action != Action::Refuse);
+    if (c.action == Action::Refuse) continue;
+    EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.output, c.output);
+    EXPECT_EQ(line.batch, c.batch);
+  }
+}
+
+TEST(CommandLine, RefusalNamesWhatWasWrong) {
+  std::vector<std::string_view> unknown{"-q"};
+  EXPECT_NE(parse_command_line(unknown).problem.find("'-q'"), std::string::npos);
+  std::vector<std::string_view> two_files{"a.pat", "b.pat"};
+  std::string problem = parse_command_line(two_files).problem;
+  EXPECT_NE(problem.find("a.pat"), std::string::npos);
+  EXPECT_NE(problem.find("b.pat"), std::string::npos);
+}
+
+TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"examples/dipole.pat", "dipole.png"},
+      {"/tmp/a.b.PAT", "a.b.png"},
+      {"plain", "plain.png"},
+      {"odd.png", "odd.png.png"},  // never the pattern's own name
+      {"../.hidden", ".hidden.png"},
+  };
+  for (auto [pattern, picture] : cases) EXPECT_EQ(picture_name_for(pattern), picture) << pattern;
+}
+
+TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
+  std::string usage = usage_text("kalmur1");
+  EXPECT_TRUE(usage.starts_with("Usage: kalmur1 [OPTIONS] [FILE]\n"));
+  for (std::string_view option : {"--output", "--batch", "--help", "--version", "kalmur1.png"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace kalmur
