@@ -69,6 +69,7 @@ TEST(ReportText, MessagesFromEachProgramsTable) {
       {ErrorCode::CaseElseExpected, "CASE ELSE expected", "Unprintable error"},
       {ErrorCode::BadFileNameOrNumber, "Bad file name or number", "Bad file name or number"},
       {ErrorCode::FileNotFound, "File not found", "File not found"},
+      {ErrorCode::DeviceIoError, "Device I/O error", "Device I/O error"},
       {ErrorCode::InputPastEndOfFile, "Input past end of file", "Input past end of file"},
       {ErrorCode::BadFileName, "Bad file name", "Bad file name"},
       {ErrorCode::PermissionDenied, "Permission denied", "Permission denied"},
