@@ -144,5 +144,25 @@ TEST(EndRun, TheBreakThatEndedTheRunIsNotTheLastKey) {
   EXPECT_FALSE(break_requested());
 }
 
+// After the display is lost the report is still written on the screen and
+// saved, in both programs, and the display is never called again: no key
+// is waited for.
+TEST(EndRun, WithTheDisplayLostTheReportIsSavedWithoutTheDisplay) {
+  std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run_lost.png").string();
+  for (const Profile* profile : {&kalmur_profile(), &kalmur1_profile()}) {
+    std::filesystem::remove(path);
+    ConsoleRig rig(*profile, "typed ahead\n", path);
+    rig.console.locate(23, 1);
+    rig.console.lose_display();
+    EXPECT_EQ(rig.console.end_run(ErrorCode::DeviceIoError, false, {9, 3}), 1) << profile->module_name;
+    EXPECT_TRUE(rig.display.events.empty()) << profile->module_name;
+    EXPECT_EQ(trimmed_row(rig.console, 24).substr(0, 20), "Device I/O error in ") << profile->module_name;
+    std::optional<DecodedPng> saved = decode_png(file_bytes(path));
+    ASSERT_TRUE(saved) << profile->module_name;
+    EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace kalmur::testing
