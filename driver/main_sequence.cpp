@@ -105,6 +105,16 @@ void run_main_sequence(RunState& state, RunOptions options) {
   draw_picture(state);
 }
 
+namespace {
+
+// The error report, told on standard error too where notices go.
+int report_failure(RunState& state, ErrorCode error, RunNotices* notices) {
+  if (notices) notices->failed(error, state.place());
+  return state.console.end_run(error, false, state.place());
+}
+
+}  // namespace
+
 // Running out of memory is reported as the platform reports it, and so is
 // any other exception, which should never come: it is also named on
 // standard error so that the fault is seen.
@@ -125,8 +135,12 @@ int run_and_report(RunState& state, RunOptions options) {
     error = ErrorCode::OutOfMemory;
   }
   if (!error) return state.console.end_run(ErrorCode::Break, true, state.place());
-  if (notices) notices->failed(*error, state.place());
-  return state.console.end_run(*error, false, state.place());
+  return report_failure(state, *error, notices);
+}
+
+int report_lost_display(RunState& state, RunNotices* notices) {
+  state.console.lose_display();
+  return report_failure(state, ErrorCode::DeviceIoError, notices);
 }
 
 }  // namespace kalmur

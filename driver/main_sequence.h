@@ -46,4 +46,9 @@ void sort_points(RunState& state);
 // break); returns the exit status. A Failure is caught here and only here.
 int run_and_report(RunState& state, RunOptions options = {});
 
+// The display was lost wherever the run stood: the run ends there with the
+// error report, on the screen that is kept and saved, and no key is waited
+// for. Returns the exit status.
+int report_lost_display(RunState& state, RunNotices* notices = nullptr);
+
 }  // namespace kalmur

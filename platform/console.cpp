@@ -55,10 +55,26 @@ const std::array<CellImage, 256>& cell_images() {
   return images;
 }
 
+// What stands in for a display that is gone: it shows nothing and answers
+// every wait at once, as an input that has ended does.
+class NoDisplay : public Display {
+ public:
+  void present(const Screen&) override {}
+  void text_row_changed(int, std::string_view) override {}
+  bool input_waiting() override { return true; }
+  std::optional<std::uint8_t> poll_key() override { return key_enter; }
+  std::uint8_t wait_key(const Screen&) override { return key_enter; }
+  void flush_keys() override {}
+  std::optional<std::string> read_line(const Screen&, const std::function<void(std::string_view)>&) override {
+    return std::nullopt;
+  }
+  void run_ended(const Screen&) override {}
+};
+
 }  // namespace
 
 Console::Console(const Profile& profile, Screen& screen, Display& display, ScreenFile& screen_file)
-    : profile_(profile), screen_(screen), display_(display), screen_file_(screen_file) {
+    : profile_(profile), screen_(screen), display_(&display), screen_file_(screen_file) {
   for (auto& row : text_) row.fill(' ');
 }
 
@@ -175,14 +191,14 @@ void Console::tell_line(LineRows line, TrailingBlanks blanks) {
     length = std::max(length, static_cast<std::size_t>((row_ - line.first) * columns + column_ - 1));
   }
   if (line.first == line.last) {
-    display_.text_row_changed(line.first + line_base_, std::string_view(text_[line.first - 1].data(), length));
+    display_->text_row_changed(line.first + line_base_, std::string_view(text_[line.first - 1].data(), length));
     return;
   }
   told_.clear();
   for (int row = line.first; told_.size() < length; ++row) {
     told_.append(text_[row - 1].data(), std::min<std::size_t>(columns, length - told_.size()));
   }
-  display_.text_row_changed(line.first + line_base_, told_);
+  display_->text_row_changed(line.first + line_base_, told_);
 }
 
 // Up to the last character that is not a blank; only the columns up to a
@@ -223,13 +239,13 @@ std::string Console::prompted_input(std::string_view prompt) {
 // The line typed for a prompt. The screen is saved first when the reply
 // has still to be typed, so that the saved picture shows the question.
 std::string Console::read_reply() {
-  if (!display_.input_waiting()) {
+  if (!display_->input_waiting()) {
     present();
     screen_file_.save(screen_);
   }
-  display_.text_cursor_at(row_, column_);
-  std::optional<std::string> line = display_.read_line(screen_, echo_at_cursor());
-  display_.text_cursor_at(0, 0);
+  display_->text_cursor_at(row_, column_);
+  std::optional<std::string> line = display_->read_line(screen_, echo_at_cursor());
+  display_->text_cursor_at(0, 0);
   if (break_requested()) fail(ErrorCode::Break);
   if (!line) fail(ErrorCode::InputPastEndOfFile);
   return *line;
@@ -251,18 +267,18 @@ std::function<void(std::string_view)> Console::echo_at_cursor() {
     }
     shown = typed.size();
     tell_changed_rows();
-    display_.text_cursor_at(row_, column_);
+    display_->text_cursor_at(row_, column_);
   };
 }
 
-std::optional<std::uint8_t> Console::poll_key() { return display_.poll_key(); }
+std::optional<std::uint8_t> Console::poll_key() { return display_->poll_key(); }
 
 std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
   present();
   screen_file_.save(screen_, ScreenFile::Announce::Picture);
-  std::uint8_t key = display_.wait_key(screen_);
+  std::uint8_t key = display_->wait_key(screen_);
   if (break_requested()) {
     if (profile_.polls_break_between_steps || ending_signal() != 0) fail(ErrorCode::Break);
     clear_break_request();  // kalmur1 takes the break for the key
@@ -272,7 +288,7 @@ std::uint8_t Console::wait_key() {
 
 void Console::present() {
   tell_changed_rows();
-  display_.present(screen_);
+  display_->present(screen_);
 }
 
 void Console::print_lines(std::string_view text) {
@@ -294,15 +310,20 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   // An ending signal waits for nobody: the report is told and saved.
   if (ending_signal() != 0) return exit_status(code, stopped);
   clear_break_request();  // Ctrl-C from now on answers the last prompt
-  display_.flush_keys();
-  display_.wait_key(screen_);
+  display_->flush_keys();
+  display_->wait_key(screen_);
   int base_before = line_base_;
   line_break();
   tell_changed_rows();
   if (line_base_ != base_before) screen_file_.save(screen_);  // the line break scrolled the screen
-  if (profile_.flushes_keys_after_report) display_.flush_keys();
+  if (profile_.flushes_keys_after_report) display_->flush_keys();
   clear_break_request();
   return exit_status(code, stopped);
+}
+
+void Console::lose_display() {
+  static NoDisplay no_display;
+  display_ = &no_display;
 }
 
 namespace {

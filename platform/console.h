@@ -68,6 +68,11 @@ class Console {
   // report, 130 after the break report.
   int end_run(ErrorCode code, bool stopped, Place place);
 
+  // The display is gone (its connection was lost): from now on nothing is
+  // shown, every key wait is answered at once, and the console only keeps
+  // the screen, which can still be saved.
+  void lose_display();
+
   Screen& screen() { return screen_; }
   // The characters of a row (1 to 30), all 80 cells, blanks included.
   std::string_view row_text(int row) const;
@@ -95,7 +100,7 @@ class Console {
 
   const Profile& profile_;
   Screen& screen_;
-  Display& display_;
+  Display* display_;
   ScreenFile& screen_file_;
   int row_ = 1, column_ = 1;
   std::array<std::array<char, columns>, rows> text_{};

@@ -19,6 +19,7 @@ enum class ErrorCode : int {
   CaseElseExpected = 39,
   BadFileNameOrNumber = 52,
   FileNotFound = 53,
+  DeviceIoError = 57,
   InputPastEndOfFile = 62,
   BadFileName = 64,
   PermissionDenied = 70,

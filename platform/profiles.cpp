@@ -15,6 +15,7 @@ const char* shared_text(ErrorCode code) {
     case ErrorCode::DivisionByZero: return "Division by zero";
     case ErrorCode::BadFileNameOrNumber: return "Bad file name or number";
     case ErrorCode::FileNotFound: return "File not found";
+    case ErrorCode::DeviceIoError: return "Device I/O error";
     case ErrorCode::InputPastEndOfFile: return "Input past end of file";
     case ErrorCode::BadFileName: return "Bad file name";
     case ErrorCode::PermissionDenied: return "Permission denied";

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/break_request.h"
+#include "platform/sdl_display_loss.h"
 #include "platform/screen_file.h"
 #include "platform/window_display.h"
 
@@ -230,6 +231,7 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  watch_for_display_loss();
   return std::unique_ptr<SdlWindowDisplay>(new SdlWindowDisplay(profile, window, renderer, texture));
 }
 

@@ -22,6 +22,7 @@
 #include "driver/run_state.h"
 #include "platform/break_request.h"
 #include "platform/console.h"
+#include "platform/display_loss.h"
 #include "platform/prepared_answers.h"
 #include "platform/screen.h"
 #include "platform/screen_file.h"
@@ -119,6 +120,31 @@ class StandardErrorNotices : public RunNotices {
   ScreenFile::Notice tell_;
 };
 
+// A run whose last screen could not be saved says so and ends with its own
+// status.
+int status_after_save(const Profile& profile, const ScreenFile& screen_file, int status) {
+  if (screen_file.last_save_failed() && status < unsaved_screen_status) {
+    std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
+                 std::string(profile.module_name).c_str(), screen_file.path()->c_str());
+    return unsaved_screen_status;
+  }
+  return status;
+}
+
+[[noreturn]] void end_process(int status) {
+  std::fflush(nullptr);
+  std::exit(status);
+}
+
+// The window's connection was lost while the run went on: the error report
+// ends the run where it stood. No window shows it any more, so it is told
+// on standard output as well.
+[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, const ScreenFile& screen_file) {
+  const Profile& profile = state.profile;
+  std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
+  end_process(status_after_save(profile, screen_file, report_lost_display(state, &notices)));
+}
+
 // The run itself; its status before an ending signal has its say.
 int run_with_display(const Program& program, const CommandLine& line) {
   const Profile& profile = program.profile;
@@ -132,13 +158,12 @@ int run_with_display(const Program& program, const CommandLine& line) {
   StandardErrorNotices notices(profile, console, tell);
   RunOptions options;
   options.notices = &notices;
-  int status = run_and_report(*state, std::move(options));
+  on_display_lost([&] { end_without_display(*state, notices, screen_file); });
+  int status = status_after_save(profile, screen_file, run_and_report(*state, std::move(options)));
+  // The report is told: a loss from now on (the last frame, the window
+  // closing) only ends the run as it was going to end.
+  on_display_lost([status] { end_process(status); });
   choice.display->run_ended(*screen);
-  if (screen_file.last_save_failed() && status < unsaved_screen_status) {
-    std::fprintf(stderr, "%s: the screen at the end of the run is not in %s\n",
-                 std::string(profile.module_name).c_str(), screen_file.path()->c_str());
-    status = unsaved_screen_status;
-  }
   return status;
 }
 

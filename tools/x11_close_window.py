@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Asks an X11 window to close, as a window manager's close button does:
 sends it WM_DELETE_WINDOW. Used by the window test, where no window
-manager runs. Usage: x11_close_window.py WINDOW_ID (DISPLAY from the
-environment)."""
+manager runs. With --kill it cuts the window's client off the server
+instead, as a window killer does. Usage: x11_close_window.py [--kill]
+WINDOW_ID (DISPLAY from the environment)."""
 import ctypes
 import ctypes.util
 import sys
@@ -21,7 +22,8 @@ class Event(ctypes.Union):
 
 
 def main():
-    window = int(sys.argv[1], 0)
+    kill = sys.argv[1] == "--kill"
+    window = int(sys.argv[-1], 0)
     x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -30,9 +32,14 @@ def main():
     x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
     x11.XFlush.argtypes = [ctypes.c_void_p]
     x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XKillClient.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     display = x11.XOpenDisplay(None)
     if not display:
         sys.exit("x11_close_window: cannot open the display")
+    if kill:
+        x11.XKillClient(display, window)
+        x11.XCloseDisplay(display)
+        return
     event = Event()
     event.client.type = CLIENT_MESSAGE
     event.client.window = window

@@ -69,6 +69,7 @@ TEST(ReportText, MessagesFromEachProgramsTable) {
       {ErrorCode::CaseElseExpected, "CASE ELSE expected", "Unprintable error"},
       {ErrorCode::BadFileNameOrNumber, "Bad file name or number", "Bad file name or number"},
       {ErrorCode::FileNotFound, "File not found", "File not found"},
+      {ErrorCode::DeviceIoError, "Device I/O error", "Device I/O error"},
       {ErrorCode::InputPastEndOfFile, "Input past end of file", "Input past end of file"},
       {ErrorCode::BadFileName, "Bad file name", "Bad file name"},
       {ErrorCode::PermissionDenied, "Permission denied", "Permission denied"},
@@ -141,6 +142,26 @@ TEST(EndRun, TheBreakThatEndedTheRunIsNotTheLastKey) {
   EXPECT_EQ(rig.console.end_run(ErrorCode::Break, false, {}), 130);
   EXPECT_FALSE(break_seen_in_wait);
   EXPECT_FALSE(break_requested());
+}
+
+// After the display is lost the report is still written on the screen and
+// saved, in both programs, and the display is never called again: no key
+// is waited for.
+TEST(EndRun, WithTheDisplayLostTheReportIsSavedWithoutTheDisplay) {
+  std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run_lost.png").string();
+  for (const Profile* profile : {&kalmur_profile(), &kalmur1_profile()}) {
+    std::filesystem::remove(path);
+    ConsoleRig rig(*profile, "typed ahead\n", path);
+    rig.console.locate(23, 1);
+    rig.console.lose_display();
+    EXPECT_EQ(rig.console.end_run(ErrorCode::DeviceIoError, false, {9, 3}), 1) << profile->module_name;
+    EXPECT_TRUE(rig.display.events.empty()) << profile->module_name;
+    EXPECT_EQ(trimmed_row(rig.console, 24).substr(0, 20), "Device I/O error in ") << profile->module_name;
+    std::optional<DecodedPng> saved = decode_png(file_bytes(path));
+    ASSERT_TRUE(saved) << profile->module_name;
+    EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace

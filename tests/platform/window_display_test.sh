@@ -70,7 +70,7 @@ start_program() {
   local program=$1
   rm -f "$work/screen.png"
   (cd "$work" && exec env -u KALMUR_SCALE KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
-    </dev/null >"$work/$program.out" 2>&1) &
+    </dev/null >"$work/$program.out" 2>"$work/$program.err") &
   program_pid=$!
   window=$(timeout 20 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
   if [ -z "$window" ]; then
@@ -203,6 +203,35 @@ test_pause_then_control_c() {
   [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
 }
 
+# Losing the connection to the X server, the server gone or the program's
+# client killed off it, ends the run with the error report on standard
+# output and status 1, the screen saved, and nothing from the X library.
+test_losing_the_display() {
+  local program=$1 when=$2 how=$3
+  start_program "$program" || return
+  if [ "$when" = drawing ]; then
+    answer_prompt "$program" dense.pat || return
+  elif ! wait_for 20 screen_saved; then
+    fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
+    return
+  fi
+  rm -f "$work/screen.png"
+  if [ "$how" = server ]; then
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null
+  else
+    python3 "$tools/x11_close_window.py" --kill "$window"
+  fi
+  wait_for_program
+  local what="$program, display lost ($how) while $when"
+  [ "$status" = 1 ] || fail "$what: exit status $status, not 1"
+  grep -q "^Device I/O error in .*module $program " "$work/$program.out" ||
+    fail "$what: no error report on standard output: $(cat "$work/$program.out")"
+  grep -v "^$program: " "$work/$program.err" | grep -q . && fail "$what: standard error has $(cat "$work/$program.err")"
+  screen_saved || fail "$what: no screen saved"
+  [ "$how" = server ] && start_x_server
+}
+
 # Closing the window is a break request and answers every later key wait:
 # the run ends without another key, and the screen is still saved. kalmur
 # ends with the break report; kalmur1, which looks for the break only at
@@ -291,6 +320,10 @@ test_pause_then_control_c
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
 test_closing_the_window kalmur1 drawing 0
+test_losing_the_display kalmur drawing server
+test_losing_the_display kalmur1 prompting server
+test_losing_the_display kalmur prompting client
+test_losing_the_display kalmur1 drawing client
 test_small_desktop
 
 if [ "$failures" -ne 0 ]; then
