@@ -116,8 +116,14 @@ int main(int argc, char** argv) {
   std::vector<Command> commands = parse_commands(argc, argv);
 
   constexpr int warm_up_rounds = 2;
+  // Each round starts one command further on, so that the command run
+  // after the heaviest one (whose exit the system is still cleaning up
+  // after) is a different one every round.
   for (int round = 0; round < warm_up_rounds + rounds; ++round) {
-    for (Command& command : commands) record(command, run_once(command), round >= warm_up_rounds);
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      Command& command = commands[(static_cast<std::size_t>(round) + k) % commands.size()];
+      record(command, run_once(command), round >= warm_up_rounds);
+    }
   }
   std::printf("%-28s %10s %10s %10s %10s %7s\n", "command", "median_ms", "min_ms", "max_ms", "peak_kb", "status");
   for (const Command& command : commands) {
