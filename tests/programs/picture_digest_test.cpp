@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/platform/png_decode.h"
@@ -120,6 +122,10 @@ TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
       {"dipole_over_ground.pat", "", 0xe394bf1868292fc3, 0x9bc177aef44db192},
       {"three_element_array.pat", "", 0x878e8085bb23b53c, 0x3232d63692f3c8ba},
       {"vertical_over_ground.pat", "", 0xbc2952b3afd8dc58, 0x12c9df90b3b4ab76},
+      {"phased_verticals.pat", "", 0xdf2ebfe2c60d9e9f, 0x53dbd2d12717f455},
+      {"vertical_with_radials.pat", "", 0x3ece2eac1c8dd5f6, 0x3b4b627e3b3ac3e},
+      {"yagi_over_ground.pat", "", 0xc7f29985b47fa7b8, 0xa0a5d9de22082db2},
+      {"yagi_over_ground_turned.pat", "", 0xd920f6e2e825fb58, 0x9939c1fe23f6eab6},
       {"sphere_minus_10dB.pat", sphere(-10.0), 0x982f22e4f5ceba3, 0x1ec1b65a65702c19},
       {"sphere_0dB.pat", sphere(0.0), 0xe40eaeb1521542a5, 0x834e9ab1cc1b94dc},
       {"sphere_3.4dB.pat", sphere(3.4), 0xec7e395feaef4dd4, 0x8d1f2b9192ac9d26},
@@ -135,6 +141,13 @@ TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
   for (const Case& c : cases) {
     check(folder, "kalmur", c, c.kalmur_digest);
     check(folder, "kalmur1", c, c.kalmur1_digest);
+  }
+  // An example added without its digests fails here.
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(KALMUR_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".pat") continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case& c) { return c.name == name; }))
+        << "no digests kept for examples/" << name;
   }
 }
 
