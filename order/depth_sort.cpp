@@ -27,21 +27,31 @@ struct Insertion {
   }
 };
 
-// S / 2 rounded, halves to even, worked as (2 x S) x 0.25: 3 gives 2, 5 gives 2.
+// value / 2 rounded to the nearest, halves to even, in whole numbers: 3
+// gives 2, 5 gives 2, 7 gives 4. `value` is not negative. The search
+// halves some 200000 times a run.
+std::int16_t half_rounded_to_even(std::int64_t value) {
+  const std::int64_t half = value / 2;
+  return static_cast<std::int16_t>(half + (value % 2 != 0 && half % 2 != 0));
+}
+
+// S / 2 rounded, halves to even, worked as (2 x S) x 0.25.
 std::int16_t halved(const Int16Arith& ints, std::int16_t stride) {
-  return round_to_int16(ints.narrow(2 * static_cast<std::int64_t>(stride)) * 0.25L);
+  const std::int16_t doubled = ints.narrow(2 * static_cast<std::int64_t>(stride));
+  if (doubled < 0) return round_to_int16(doubled * 0.25L);
+  return half_rounded_to_even(doubled / 2);
 }
 
 // The halving search: probes from the middle with ever smaller strides. It
 // may stop a few places off; the walks correct that.
 std::int16_t search(const Insertion& insertion) {
   const Int16Arith& ints = insertion.ints;
-  std::int16_t position = round_to_int16(insertion.sorted_count / 2.0L);
+  std::int16_t position = half_rounded_to_even(insertion.sorted_count);
   std::int16_t stride = position;
   while (true) {
     const std::int32_t probed = insertion.depth_at(position);
     if (insertion.depth == probed) return position;
-    if (stride * 0.5L < 1) return position;
+    if (stride < 2) return position;  // S x 0.5 < 1
     stride = halved(ints, stride);
     if (insertion.depth > probed) {
       position = ints.add(position, stride);
