@@ -108,14 +108,26 @@ void Console::print(std::string_view text) {
 }
 
 void Console::put_character(std::uint8_t code) {
+  if (screen_.changes() != changes_after_drawing_) {
+    for (auto& row : shown_) row.fill(false);  // the screen was drawn on since
+  }
+  bool& shown = shown_[row_ - 1][column_ - 1];
+  if (!shown || text_[row_ - 1][column_ - 1] != static_cast<char>(code)) {
+    draw_cell(code);
+    shown = true;
+    changes_after_drawing_ = screen_.changes();
+  }
+  text_[row_ - 1][column_ - 1] = static_cast<char>(code);
+  extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
+  ++column_;
+}
+
+void Console::draw_cell(std::uint8_t code) {
   const CellImage& cell = cell_images()[code];
   std::uint8_t* cell_pixels = screen_.row((row_ - 1) * cell_height) + (column_ - 1) * cell_width;
   for (int y = 0; y < cell_height; ++y) {
     std::memcpy(cell_pixels + y * Screen::width, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
   }
-  text_[row_ - 1][column_ - 1] = static_cast<char>(code);
-  extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
-  ++column_;
 }
 
 void Console::wrap() {

@@ -23,6 +23,7 @@ const std::array<Rgb6, 16>& startup_palette() {
 Screen::Screen() { set_graphics_mode(); }
 
 void Screen::set_graphics_mode() {
+  ++changes_;
   pixels_.fill(0);
   palette_ = startup_palette();
   // A fresh mode references the centre of the screen.
@@ -30,7 +31,10 @@ void Screen::set_graphics_mode() {
   last_y_ = height / 2;
 }
 
-void Screen::clear() { pixels_.fill(0); }
+void Screen::clear() {
+  ++changes_;
+  pixels_.fill(0);
+}
 
 void Screen::set_palette(int attribute, std::int64_t value) {
   if (attribute < 0 || attribute > 15 || value < 0) fail(ErrorCode::IllegalFunctionCall);
@@ -48,6 +52,7 @@ std::uint8_t Screen::attribute_of(int colour) {
 }
 
 void Screen::set_pixel(int x, int y, int colour) {
+  ++changes_;
   plot(x, y, attribute_of(colour));
   last_x_ = x;
   last_y_ = y;

@@ -76,10 +76,29 @@ class Screen {
   void set_pixel(float x, float y, int colour);
 
   // Raw access for text drawing and displays.
-  std::uint8_t* row(int y) { return &pixels_[static_cast<std::size_t>(y) * width]; }
+  std::uint8_t* row(int y) {
+    ++changes_;
+    return &pixels_[static_cast<std::size_t>(y) * width];
+  }
   const std::uint8_t* row(int y) const { return &pixels_[static_cast<std::size_t>(y) * width]; }
   const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
   const std::array<Rgb6, 16>& palette() const { return palette_; }
+
+  // Grows whenever pixels may have changed (every drawing operation, every
+  // raw row handed out, every assignment): while it stays the same, no
+  // pixel has changed. The console draws a character only where its cell
+  // may not show it already.
+  std::uint64_t changes() const { return changes_; }
+
+  Screen(const Screen&) = default;
+  Screen& operator=(const Screen& other) {
+    pixels_ = other.pixels_;
+    palette_ = other.palette_;
+    last_x_ = other.last_x_;
+    last_y_ = other.last_y_;
+    ++changes_;
+    return *this;
+  }
 
  private:
   // An attribute into one pixel; nothing off the screen.
@@ -94,6 +113,7 @@ class Screen {
   std::array<std::uint8_t, width * height> pixels_{};
   std::array<Rgb6, 16> palette_{};
   int last_x_ = 0, last_y_ = 0;  // the last point referenced
+  std::uint64_t changes_ = 0;
 };
 
 // The palette the graphics mode starts with.
