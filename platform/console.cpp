@@ -16,6 +16,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,10 +228,13 @@ std::size_t Console::text_length(LineRows line) const {
 std::string_view Console::row_text(int row) const { return {text_[row - 1].data(), columns}; }
 
 void Console::print_integer(std::int16_t value) {
-  std::string text(value < 0 ? "-" : " ");
-  text += std::to_string(std::abs(static_cast<int>(value)));
-  text += ' ';
-  print(text);
+  // The sign or a blank, at most five digits, a blank: no allocation for
+  // the counters' 30000 prints.
+  char text[8];
+  text[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<int>(value))).ptr;
+  *end++ = ' ';
+  print(std::string_view(text, static_cast<std::size_t>(end - text)));
   line_break();
 }
 
