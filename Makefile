@@ -32,8 +32,10 @@ test-sanitize: deps
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The phases one at a time, then whole runs side by side with the peer plotter.
+# The phases one at a time, then whole runs side by side with the peer
+# plotter (which draws with gnuplot).
 bench: build
+	tools/install-deps.sh gnuplot-nox
 	$(BUILD)/kalmur_bench
 	bench/compare_with_peer.sh $(BUILD) $(BENCH_ROUNDS)
 
