@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/screen.h"
@@ -120,6 +121,25 @@ void Screen::put_image_or(int x, int y, std::span<const std::uint8_t> buffer) {
   if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   for (int r = 0; r < h; ++r) or_row(&buffer[row_offset(w, r)], w, row(y + r) + x);
+}
+
+void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
+  const int w = right - left + 1, h = bottom - top + 1;
+  if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
+  if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  // The whole rectangle is taken before the first pixel is laid down: the
+  // two rectangles may overlap. An image keeps the attributes' four bits.
+  static thread_local std::vector<std::uint8_t> taken;
+  taken.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  const auto width_bytes = static_cast<std::size_t>(w);
+  for (int r = 0; r < h; ++r) std::memcpy(&taken[static_cast<std::size_t>(r) * width_bytes], row(top + r) + left, width_bytes);
+  for (int r = 0; r < h; ++r) {
+    const std::uint8_t* from = &taken[static_cast<std::size_t>(r) * width_bytes];
+    std::uint8_t* to = row(y + r) + x;
+    for (int c = 0; c < w; ++c) to[c] |= from[c] & 0x0F;
+  }
 }
 
 }  // namespace kalmur

@@ -63,6 +63,11 @@ class Screen {
   // "Illegal function call" when it is not wholly on the screen or the
   // buffer is shorter than its own size says.
   void put_image_or(int x, int y, std::span<const std::uint8_t> buffer);
+  // An image get of the rectangle between two corners into a buffer of
+  // `buffer_bytes`, then a put of that image at (x, y) combined by OR: the
+  // same failures and the same pixels, without packing the image into bit
+  // planes and out again.
+  void get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y);
 
   // Attribute at (x, y), -1 off the screen. Inline: the rings read some
   // 460000 pixels.
