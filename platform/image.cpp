@@ -3,6 +3,7 @@
 // width and height, then for each row four bit planes, one per bit of the
 // attribute, eight pixels a byte with the leftmost in the top bit.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -95,6 +96,33 @@ void or_row(const std::uint8_t* planes_in, int w, std::uint8_t* pixels) {
   }
 }
 
+// `count` pixels copied, eight at a time as one word: a patch's rows are
+// too short for the string moves a memcpy becomes.
+void copy_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  int c = 0;
+  for (; c + 8 <= count; c += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, from + c, 8);
+    std::memcpy(to + c, &eight, 8);
+  }
+  for (; c < count; ++c) to[c] = from[c];
+}
+
+// `count` pixels ORed into the screen; an image keeps the attributes' four
+// bits. Eight at a time, as one word.
+void or_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  constexpr std::uint64_t four_bits_of_each_byte = 0x0F0F0F0F0F0F0F0F;
+  int c = 0;
+  for (; c + 8 <= count; c += 8) {
+    std::uint64_t laid, onto;
+    std::memcpy(&laid, from + c, 8);
+    std::memcpy(&onto, to + c, 8);
+    onto |= laid & four_bits_of_each_byte;
+    std::memcpy(to + c, &onto, 8);
+  }
+  for (; c < count; ++c) to[c] |= from[c] & 0x0F;
+}
+
 }  // namespace
 
 std::int64_t Screen::image_size(int w, int h) {
@@ -130,16 +158,14 @@ void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t bu
   if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   // The whole rectangle is taken before the first pixel is laid down: the
-  // two rectangles may overlap. An image keeps the attributes' four bits.
-  static thread_local std::vector<std::uint8_t> taken;
-  taken.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  // two rectangles may overlap. A patch's image fits on the stack.
+  const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::array<std::uint8_t, 4096> small;
+  std::vector<std::uint8_t> large(area > small.size() ? area : 0);
+  std::uint8_t* taken = area > small.size() ? large.data() : small.data();
   const auto width_bytes = static_cast<std::size_t>(w);
-  for (int r = 0; r < h; ++r) std::memcpy(&taken[static_cast<std::size_t>(r) * width_bytes], row(top + r) + left, width_bytes);
-  for (int r = 0; r < h; ++r) {
-    const std::uint8_t* from = &taken[static_cast<std::size_t>(r) * width_bytes];
-    std::uint8_t* to = row(y + r) + x;
-    for (int c = 0; c < w; ++c) to[c] |= from[c] & 0x0F;
-  }
+  for (int r = 0; r < h; ++r) copy_pixels(row(top + r) + left, w, taken + static_cast<std::size_t>(r) * width_bytes);
+  for (int r = 0; r < h; ++r) or_pixels(taken + static_cast<std::size_t>(r) * width_bytes, w, row(y + r) + x);
 }
 
 }  // namespace kalmur
