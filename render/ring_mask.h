@@ -30,7 +30,6 @@ RingDots compiled_ring_dots();
 struct DrawnRingDots {
   std::vector<std::uint32_t> pixels;
   std::vector<std::uint32_t> ring_ends;
-  RingDots view() const { return {pixels, ring_ends}; }
 };
 DrawnRingDots ring_dots_by_drawing(const Int16Arith& ints);
 
