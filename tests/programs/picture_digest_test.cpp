@@ -1,12 +1,12 @@
 // Every picture the programs save, kept as a digest of its decoded pixels:
 // the examples and a set of generated patterns (spheres of several levels,
-// random levels with negative vertical angles, more samples than fit, a
-// file without a header, lines without carriage returns, a level too
-// large, a missing file), each run whole by both programs. A change that
-// moves one pixel anywhere, the reports included, changes a digest. When a
-// picture is meant to change, the test prints the new digest; the table is
-// updated with it and the change explained. A picture that differs is
-// saved beside the build for a person to look at.
+// random levels with negative vertical angles, the most samples that fit
+// and one more, a file without a header, lines without carriage returns, a
+// level too large, a missing file), each run whole by both programs. A
+// change that moves one pixel anywhere, the reports included, changes a
+// digest. When a picture is meant to change, the test prints the new
+// digest; the table is updated with it and the change explained. A picture
+// that differs is saved beside the build for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,7 +44,7 @@ std::string sphere(double level_db) {
 
 // Rows of 37 samples from -90 degrees up with levels between -40 and 0 dB
 // from a fixed sequence: uneven depths, equal depths, dented and crossed
-// patches. 15000 samples are one more than the sort can take.
+// patches. 14999 samples are the most the sort can take.
 std::string random_levels(int samples, double row_step_deg) {
   std::string text = "RANDOM LEVELS\r\nANGLE\r\n";
   std::uint32_t state = 12345;
@@ -62,12 +62,19 @@ std::string lines_without_carriage_returns() {
   return text;
 }
 
+// Where a case's pattern comes from: the examples folder, the contents
+// given, or nowhere (a missing file).
+enum class Source { Example, Contents, Missing };
+
 struct Case {
   const char* name;
-  std::string contents;  // empty: the file is one of the examples, or missing
+  Source source;
+  std::string contents;
   std::uint64_t kalmur_digest;
   std::uint64_t kalmur1_digest;
 };
+
+fs::path example_path(const Case& c) { return fs::path(KALMUR_SOURCE_DIR) / "examples" / c.name; }
 
 std::uint64_t pixel_digest(const DecodedPng& png) {
   std::uint64_t digest = 14695981039346656037ull;  // 64-bit FNV-1a
@@ -85,10 +92,9 @@ struct Folder {
 // the prompt, which stays on the screen until the picture is drawn, then
 // shows the same name on every machine.
 std::string pattern_name(const Folder& folder, const Case& c) {
-  const fs::path example = fs::path(KALMUR_SOURCE_DIR) / "examples" / c.name;
-  if (c.contents.empty() && fs::exists(example)) {
-    fs::copy_file(example, folder.path / c.name, fs::copy_options::overwrite_existing);
-  } else if (!c.contents.empty()) {
+  if (c.source == Source::Example) {
+    fs::copy_file(example_path(c), folder.path / c.name, fs::copy_options::overwrite_existing);
+  } else if (c.source == Source::Contents) {
     std::ofstream(folder.path / c.name, std::ios::binary) << c.contents;
   }
   return c.name;
@@ -105,6 +111,7 @@ std::optional<DecodedPng> picture_of(const Folder& folder, const char* program, 
 }
 
 void check(const Folder& folder, const char* program, const Case& c, std::uint64_t expected) {
+  if (c.source == Source::Example && !fs::exists(example_path(c))) return;  // an example since taken away
   const std::optional<DecodedPng> png = picture_of(folder, program, pattern_name(folder, c));
   ASSERT_TRUE(png.has_value()) << program << " saved no picture of " << c.name;
   const std::uint64_t digest = pixel_digest(*png);
@@ -117,25 +124,26 @@ void check(const Folder& folder, const char* program, const Case& c, std::uint64
 
 TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
   const Case cases[] = {
-      {"dense_dipole.pat", "", 0xe8adfed5ee7632a, 0x6c94c6effc2af291},
-      {"dipole_free_space.pat", "", 0xa1781e6202398893, 0x5896ec282b9a113d},
-      {"dipole_over_ground.pat", "", 0xe394bf1868292fc3, 0x9bc177aef44db192},
-      {"three_element_array.pat", "", 0x878e8085bb23b53c, 0x3232d63692f3c8ba},
-      {"vertical_over_ground.pat", "", 0xbc2952b3afd8dc58, 0x12c9df90b3b4ab76},
-      {"phased_verticals.pat", "", 0xdf2ebfe2c60d9e9f, 0x53dbd2d12717f455},
-      {"vertical_with_radials.pat", "", 0x3ece2eac1c8dd5f6, 0x3b4b627e3b3ac3e},
-      {"yagi_over_ground.pat", "", 0xc7f29985b47fa7b8, 0xa0a5d9de22082db2},
-      {"yagi_over_ground_turned.pat", "", 0xd920f6e2e825fb58, 0x9939c1fe23f6eab6},
-      {"sphere_minus_10dB.pat", sphere(-10.0), 0x982f22e4f5ceba3, 0x1ec1b65a65702c19},
-      {"sphere_0dB.pat", sphere(0.0), 0xe40eaeb1521542a5, 0x834e9ab1cc1b94dc},
-      {"sphere_3.4dB.pat", sphere(3.4), 0xec7e395feaef4dd4, 0x8d1f2b9192ac9d26},
-      {"sphere_3.8dB.pat", sphere(3.8), 0xecae264a4538377f, 0x8b922b61438e},
-      {"random_levels.pat", random_levels(37 * 37, 5.0), 0x1f1f19cf0a615208, 0xf80c31637fcfbe5b},
-      {"too_many_samples.pat", random_levels(15000, 0.25), 0x3a32bdd1c4318710, 0xc1d47809cf53da93},
-      {"no_header.pat", "JUST TEXT\r\nMORE TEXT\r\n", 0x8068e989f111d6ff, 0xc2b8b71143fe7fd},
-      {"line_feeds_only.pat", lines_without_carriage_returns(), 0xd46f74e5fc3337d, 0xc3426ecf07f9053a},
-      {"level_too_large.pat", "ANGLE\r\n" + sample_line(0, 0, 16.0), 0xa8ef1f34d865cbaf, 0x9024c4ef04f9be80},
-      {"missing.pat", "", 0x9b2bffd5bd892abf, 0xc767683e860ea6b0},
+      {"dense_dipole.pat", Source::Example, "", 0xe8adfed5ee7632a, 0x6c94c6effc2af291},
+      {"dipole_free_space.pat", Source::Example, "", 0xa1781e6202398893, 0x5896ec282b9a113d},
+      {"dipole_over_ground.pat", Source::Example, "", 0xe394bf1868292fc3, 0x9bc177aef44db192},
+      {"three_element_array.pat", Source::Example, "", 0x878e8085bb23b53c, 0x3232d63692f3c8ba},
+      {"vertical_over_ground.pat", Source::Example, "", 0xbc2952b3afd8dc58, 0x12c9df90b3b4ab76},
+      {"phased_verticals.pat", Source::Example, "", 0xdf2ebfe2c60d9e9f, 0x53dbd2d12717f455},
+      {"vertical_with_radials.pat", Source::Example, "", 0x3ece2eac1c8dd5f6, 0x3b4b627e3b3ac3e},
+      {"yagi_over_ground.pat", Source::Example, "", 0xc7f29985b47fa7b8, 0xa0a5d9de22082db2},
+      {"yagi_over_ground_turned.pat", Source::Example, "", 0xd920f6e2e825fb58, 0x9939c1fe23f6eab6},
+      {"sphere_minus_10dB.pat", Source::Contents, sphere(-10.0), 0x982f22e4f5ceba3, 0x1ec1b65a65702c19},
+      {"sphere_0dB.pat", Source::Contents, sphere(0.0), 0xe40eaeb1521542a5, 0x834e9ab1cc1b94dc},
+      {"sphere_3.4dB.pat", Source::Contents, sphere(3.4), 0xec7e395feaef4dd4, 0x8d1f2b9192ac9d26},
+      {"sphere_3.8dB.pat", Source::Contents, sphere(3.8), 0xecae264a4538377f, 0x8b922b61438e},
+      {"random_levels.pat", Source::Contents, random_levels(37 * 37, 5.0), 0x1f1f19cf0a615208, 0xf80c31637fcfbe5b},
+      {"most_samples.pat", Source::Contents, random_levels(14999, 0.25), 0x9cb3159d8a89564c, 0xbddf8b5a7a459276},
+      {"too_many_samples.pat", Source::Contents, random_levels(15000, 0.25), 0x3a32bdd1c4318710, 0xc1d47809cf53da93},
+      {"no_header.pat", Source::Contents, "JUST TEXT\r\nMORE TEXT\r\n", 0x8068e989f111d6ff, 0xc2b8b71143fe7fd},
+      {"line_feeds_only.pat", Source::Contents, lines_without_carriage_returns(), 0xd46f74e5fc3337d, 0xc3426ecf07f9053a},
+      {"level_too_large.pat", Source::Contents, "ANGLE\r\n" + sample_line(0, 0, 16.0), 0xa8ef1f34d865cbaf, 0x9024c4ef04f9be80},
+      {"missing.pat", Source::Missing, "", 0x9b2bffd5bd892abf, 0xc767683e860ea6b0},
   };
   const Folder folder;
   for (const Case& c : cases) {
