@@ -18,7 +18,23 @@ timer=$build/kalmur_run_timer
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 typical=$source_dir/examples/dipole_over_ground.pat
-largest=$source_dir/examples/dense_dipole.pat
+# The largest plottable pattern, written here: a horizontal half-wave
+# dipole, vertical angles -202 to 202 degrees in 1 degree steps, 405 rows of
+# 37 azimuths, 14985 samples.
+largest=$tmp/largest.pat
+LC_ALL=C awk 'BEGIN {
+  pi = atan2(0, -1)
+  printf "HORIZONTAL HALF-WAVE DIPOLE, 405 X 37 SAMPLES\r\n\r\nANGLE     AZIM.            LEVEL1   LEVEL2      LEVEL3\r\n"
+  for (v = -202; v <= 202; ++v) {
+    for (a = 0; a <= 360; a += 10) {
+      c = sin(v * pi / 180) * cos(a * pi / 180)   # cosine of the angle from the dipole axis
+      s = sqrt(1 - c * c)
+      db = s < 1e-9 ? -99.99 : 20 * log(cos(pi / 2 * c) / s) / log(10)
+      if (db < -99.99) db = -99.99
+      printf "%-10.2f    %5d        %11.2f   %8.2f      %8.2f\r\n", v, a, db, -99.99, db
+    }
+  }
+}' >"$largest"
 printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$tmp/no_header.pat"
 for name in typical largest no_header missing; do
   case $name in
