@@ -66,9 +66,11 @@ struct Insertion {
   std::int16_t sorted_count;
   std::int16_t depth;
 
+  // Every entry of the sorted part is a point number from 1 to 15000, so
+  // its depth is read without a subscript test.
   std::int32_t depth_at(std::int16_t position) const {
     if (position > sorted_count) return beyond_sorted_depth;
-    return points.x[order.at(position)];
+    return points.x.data()[order.at(position)];
   }
 };
 
