@@ -171,9 +171,43 @@ double convert(const CleanNumber& number) {
   return value;
 }
 
+// The usual field, read in one pass: blanks, a sign, up to 15 digits with
+// at most one point among them, blanks, and nothing else. Its whole number
+// and power of ten are exact, so the one division gives what the full
+// reading gives. Anything else is left to the full reading.
+std::optional<double> plain_number(std::string_view text) {
+  std::size_t at = 0, end = text.size();
+  while (at < end && text[at] == ' ') ++at;
+  while (end > at && text[end - 1] == ' ') --end;
+  const bool negative = at < end && text[at] == '-';
+  if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+  constexpr int most_digits = 15;
+  std::uint64_t whole = 0;
+  int digits = 0, fraction_digits = 0;
+  bool after_point = false;
+  for (; at < end; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (digits == most_digits) return std::nullopt;
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      fraction_digits += after_point;
+    } else if (c == '.' && !after_point) {
+      after_point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (whole == 0) return 0.0;
+  const double value = static_cast<double>(whole) / powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 double text_to_number(std::string_view text) {
+  if (std::optional<double> value = plain_number(text)) return *value;
   Cursor cursor(text);
   CleanNumber number;
   read_sign(cursor, number.negative);
