@@ -66,6 +66,7 @@ fi
 
 echo "Whole runs, median of $rounds alternating rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$timer" "$rounds" "${commands[@]}" | tee "$tmp/times"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 if $have_peer; then
   awk '{ median[$1 " " $2] = $3 }
        END {
