@@ -8,6 +8,10 @@
 # usage: compare_with_peer.sh BUILD_DIR [ROUNDS]
 #   KALMUR_PEER  the peer plotter, called as PEER PATTERN OUT.png
 #                (default: ../shared/peers/gnuplot_plot.sh beside the source)
+#   TMPDIR       where the patterns are written and the pictures saved. The
+#                programs save with a flush to the disk, which on a busy
+#                disk takes longer than the whole run: TMPDIR=/dev/shm
+#                times the runs without it.
 set -euo pipefail
 build=$(cd "${1:?usage: compare_with_peer.sh BUILD_DIR [ROUNDS]}" && pwd)
 rounds=${2:-15}
