@@ -24,6 +24,6 @@ struct RingTables {
 // is told after each ring. The run draws the rings from the dots this
 // drawing made at build time (ring_mask.h).
 void dot_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
-                          std::int16_t background_colour, Progress& progress);
+                         std::int16_t background_colour, Progress& progress);
 
 }  // namespace kalmur

@@ -37,7 +37,9 @@ std::string sample_line(int vertical_deg, int azimuth_deg, double level_db, cons
 std::string sphere(double level_db) {
   std::string text = "A SPHERE\r\nANGLE      AZIM.                                  TOTAL\r\n";
   for (int vertical_deg = 0; vertical_deg <= 180; vertical_deg += 10) {
-    for (int azimuth_deg = 0; azimuth_deg <= 360; azimuth_deg += 10) text += sample_line(vertical_deg, azimuth_deg, level_db);
+    for (int azimuth_deg = 0; azimuth_deg <= 360; azimuth_deg += 10) {
+      text += sample_line(vertical_deg, azimuth_deg, level_db);
+    }
   }
   return text;
 }
@@ -141,8 +143,10 @@ TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
       {"most_samples.pat", Source::Contents, random_levels(14999, 0.25), 0x9cb3159d8a89564c, 0xbddf8b5a7a459276},
       {"too_many_samples.pat", Source::Contents, random_levels(15000, 0.25), 0x3a32bdd1c4318710, 0xc1d47809cf53da93},
       {"no_header.pat", Source::Contents, "JUST TEXT\r\nMORE TEXT\r\n", 0x8068e989f111d6ff, 0xc2b8b71143fe7fd},
-      {"line_feeds_only.pat", Source::Contents, lines_without_carriage_returns(), 0xd46f74e5fc3337d, 0xc3426ecf07f9053a},
-      {"level_too_large.pat", Source::Contents, "ANGLE\r\n" + sample_line(0, 0, 16.0), 0xa8ef1f34d865cbaf, 0x9024c4ef04f9be80},
+      {"line_feeds_only.pat", Source::Contents, lines_without_carriage_returns(), 0xd46f74e5fc3337d,
+       0xc3426ecf07f9053a},
+      {"level_too_large.pat", Source::Contents, "ANGLE\r\n" + sample_line(0, 0, 16.0), 0xa8ef1f34d865cbaf,
+       0x9024c4ef04f9be80},
       {"missing.pat", Source::Missing, "", 0x9b2bffd5bd892abf, 0xc767683e860ea6b0},
   };
   const Folder folder;
