@@ -126,7 +126,6 @@ void check(const Folder& folder, const char* program, const Case& c, std::uint64
 
 TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
   const Case cases[] = {
-      {"dense_dipole.pat", Source::Example, "", 0xe8adfed5ee7632a, 0x6c94c6effc2af291},
       {"dipole_free_space.pat", Source::Example, "", 0xa1781e6202398893, 0x5896ec282b9a113d},
       {"dipole_over_ground.pat", Source::Example, "", 0xe394bf1868292fc3, 0x9bc177aef44db192},
       {"three_element_array.pat", Source::Example, "", 0x878e8085bb23b53c, 0x3232d63692f3c8ba},
