@@ -4,6 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 DEMO_PATTERN ?= examples/dipole_free_space.pat
 FUZZ_SECONDS ?= 60
+BENCH_ROUNDS ?= 15
 FUZZERS := $(basename $(notdir $(wildcard fuzz/*_fuzz.cpp)))
 
 .PHONY: all deps build demo test test-sanitize bench fuzz clean
@@ -31,8 +32,12 @@ test-sanitize: deps
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The phases one at a time, then whole runs side by side with the peer
+# plotter (which draws with gnuplot).
 bench: build
+	tools/install-deps.sh gnuplot-nox
 	$(BUILD)/kalmur_bench
+	bench/compare_with_peer.sh $(BUILD) $(BENCH_ROUNDS)
 
 # Each fuzzer for FUZZ_SECONDS, seeded from the examples and the reader's fixtures.
 fuzz:

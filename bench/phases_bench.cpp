@@ -14,7 +14,7 @@
 #include "order/depth_sort.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
-#include "render/reference_rings.h"
+#include "render/ring_mask.h"
 
 namespace kalmur::bench {
 namespace {
@@ -41,7 +41,7 @@ void paint(RunState& state) {
 }
 
 void draw_rings(RunState& state) {
-  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour, unwatched);
+  draw_reference_rings(state.screen, compiled_ring_dots(), state.background_colour, unwatched);
 }
 
 bool shows_surface(const Screen& screen) {

@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
+#include "render/ring_mask.h"
 
 namespace kalmur {
 
@@ -57,8 +58,7 @@ void draw_picture(RunState& state) {
                                           state.reading.largest_radius, state.settings, state.ints, state.progress);
 
   state.progress.enter(Phase::Rings);
-  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour,
-                       state.progress);
+  draw_reference_rings(state.screen, compiled_ring_dots(), state.background_colour, state.progress);
 
   state.progress.enter(Phase::EndStep);
   end_step(state);

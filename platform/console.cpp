@@ -16,6 +16,7 @@
 #include "platform/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,14 +109,26 @@ void Console::print(std::string_view text) {
 }
 
 void Console::put_character(std::uint8_t code) {
+  if (screen_.changes() != changes_after_drawing_) {
+    for (auto& row : shown_) row.fill(false);  // the screen was drawn on since
+  }
+  bool& shown = shown_[row_ - 1][column_ - 1];
+  if (!shown || text_[row_ - 1][column_ - 1] != static_cast<char>(code)) {
+    draw_cell(code);
+    shown = true;
+    changes_after_drawing_ = screen_.changes();
+  }
+  text_[row_ - 1][column_ - 1] = static_cast<char>(code);
+  extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
+  ++column_;
+}
+
+void Console::draw_cell(std::uint8_t code) {
   const CellImage& cell = cell_images()[code];
   std::uint8_t* cell_pixels = screen_.row((row_ - 1) * cell_height) + (column_ - 1) * cell_width;
   for (int y = 0; y < cell_height; ++y) {
     std::memcpy(cell_pixels + y * Screen::width, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
   }
-  text_[row_ - 1][column_ - 1] = static_cast<char>(code);
-  extent_[row_ - 1] = std::max(extent_[row_ - 1], column_);
-  ++column_;
 }
 
 void Console::wrap() {
@@ -215,10 +228,13 @@ std::size_t Console::text_length(LineRows line) const {
 std::string_view Console::row_text(int row) const { return {text_[row - 1].data(), columns}; }
 
 void Console::print_integer(std::int16_t value) {
-  std::string text(value < 0 ? "-" : " ");
-  text += std::to_string(std::abs(static_cast<int>(value)));
-  text += ' ';
-  print(text);
+  // The sign or a blank, at most five digits, a blank: no allocation for
+  // the counters' 30000 prints.
+  char text[8];
+  text[0] = value < 0 ? '-' : ' ';
+  char* end = std::to_chars(text + 1, text + sizeof text, std::abs(static_cast<int>(value))).ptr;
+  *end++ = ' ';
+  print(std::string_view(text, static_cast<std::size_t>(end - text)));
   line_break();
 }
 

@@ -81,6 +81,7 @@ class Console {
 
  private:
   void put_character(std::uint8_t code);
+  void draw_cell(std::uint8_t code);
   void wrap();
   void line_break();
   void next_row();
@@ -109,6 +110,11 @@ class Console {
   int first_changed_ = rows + 1;      // the rows not yet told to the display
   int last_changed_ = 0;              // lie between these two, none when last < first
   std::array<bool, rows> changed_{};
+  // Cells whose pixels show their character, as long as the screen's
+  // change count is still the one after the console last drew: a progress
+  // counter redraws only the digits that changed.
+  std::array<std::array<bool, columns>, rows> shown_{};
+  std::uint64_t changes_after_drawing_ = ~std::uint64_t{0};
   int line_base_ = 0;                 // what the display's line numbers add to a row
   std::string told_;                  // the text of a wrapped line, for the display
   std::string last_reply_;

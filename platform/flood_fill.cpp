@@ -18,8 +18,10 @@ struct Run {
 
 class FloodFill {
  public:
-  FloodFill(Screen& screen, std::uint8_t paint, std::uint8_t border)
-      : screen_(screen), paint_(paint), border_(border) {}
+  FloodFill(Screen& screen, std::uint8_t paint, std::uint8_t border, std::vector<Run>& pending)
+      : screen_(screen), paint_(paint), border_(border), pending_(pending) {
+    pending_.clear();
+  }
 
   void fill_from(int x, int y) {
     Run seed_run = run_through(y, x);
@@ -73,7 +75,7 @@ class FloodFill {
 
   Screen& screen_;
   std::uint8_t paint_, border_;
-  std::vector<Run> pending_;
+  std::vector<Run>& pending_;
 };
 
 }  // namespace
@@ -83,7 +85,10 @@ void Screen::flood_fill(int x, int y, int paint, int border) {
   last_y_ = y;
   std::uint8_t border_attribute = attribute_of(border);
   if (read_pixel(x, y) == -1 || read_pixel(x, y) == border_attribute) return;
-  FloodFill(*this, attribute_of(paint), border_attribute).fill_from(x, y);
+  // The runs waiting to be followed keep their storage from fill to fill:
+  // every patch makes two fills.
+  static thread_local std::vector<Run> pending;
+  FloodFill(*this, attribute_of(paint), border_attribute, pending).fill_from(x, y);
 }
 
 }  // namespace kalmur

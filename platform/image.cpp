@@ -3,9 +3,11 @@
 // width and height, then for each row four bit planes, one per bit of the
 // attribute, eight pixels a byte with the leftmost in the top bit.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/screen.h"
@@ -94,6 +96,33 @@ void or_row(const std::uint8_t* planes_in, int w, std::uint8_t* pixels) {
   }
 }
 
+// `count` pixels copied, eight at a time as one word: a patch's rows are
+// too short for the string moves a memcpy becomes.
+void copy_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  int c = 0;
+  for (; c + 8 <= count; c += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, from + c, 8);
+    std::memcpy(to + c, &eight, 8);
+  }
+  for (; c < count; ++c) to[c] = from[c];
+}
+
+// `count` pixels ORed into the screen; an image keeps the attributes' four
+// bits. Eight at a time, as one word.
+void or_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  constexpr std::uint64_t four_bits_of_each_byte = 0x0F0F0F0F0F0F0F0F;
+  int c = 0;
+  for (; c + 8 <= count; c += 8) {
+    std::uint64_t laid, onto;
+    std::memcpy(&laid, from + c, 8);
+    std::memcpy(&onto, to + c, 8);
+    onto |= laid & four_bits_of_each_byte;
+    std::memcpy(to + c, &onto, 8);
+  }
+  for (; c < count; ++c) to[c] |= from[c] & 0x0F;
+}
+
 }  // namespace
 
 std::int64_t Screen::image_size(int w, int h) {
@@ -120,6 +149,23 @@ void Screen::put_image_or(int x, int y, std::span<const std::uint8_t> buffer) {
   if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   for (int r = 0; r < h; ++r) or_row(&buffer[row_offset(w, r)], w, row(y + r) + x);
+}
+
+void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y) {
+  const int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
+  const int w = right - left + 1, h = bottom - top + 1;
+  if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
+  if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  // The whole rectangle is taken before the first pixel is laid down: the
+  // two rectangles may overlap. A patch's image fits on the stack.
+  const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+  std::array<std::uint8_t, 4096> small;
+  std::vector<std::uint8_t> large(area > small.size() ? area : 0);
+  std::uint8_t* taken = area > small.size() ? large.data() : small.data();
+  const auto width_bytes = static_cast<std::size_t>(w);
+  for (int r = 0; r < h; ++r) copy_pixels(row(top + r) + left, w, taken + static_cast<std::size_t>(r) * width_bytes);
+  for (int r = 0; r < h; ++r) or_pixels(taken + static_cast<std::size_t>(r) * width_bytes, w, row(y + r) + x);
 }
 
 }  // namespace kalmur

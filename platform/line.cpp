@@ -69,6 +69,7 @@ bool wholly_on_screen(int x1, int y1, int x2, int y2) {
 }  // namespace
 
 void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  ++changes_;
   const LineWalk walk = walk_of(x1, y1, x2, y2);
   const std::ptrdiff_t major_step = walk.major_dx + walk.major_dy * std::ptrdiff_t{width};
   const std::ptrdiff_t minor_step = walk.minor_dx + walk.minor_dy * std::ptrdiff_t{width};
@@ -86,6 +87,7 @@ void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t at
 }
 
 void Screen::draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  ++changes_;
   if (wholly_on_screen(x1, y1, x2, y2)) {
     draw_unclipped_line(x1, y1, x2, y2, attribute);
     return;

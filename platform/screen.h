@@ -63,6 +63,11 @@ class Screen {
   // "Illegal function call" when it is not wholly on the screen or the
   // buffer is shorter than its own size says.
   void put_image_or(int x, int y, std::span<const std::uint8_t> buffer);
+  // An image get of the rectangle between two corners into a buffer of
+  // `buffer_bytes`, then a put of that image at (x, y) combined by OR: the
+  // same failures and the same pixels, without packing the image into bit
+  // planes and out again.
+  void get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y);
 
   // Attribute at (x, y), -1 off the screen. Inline: the rings read some
   // 460000 pixels.
@@ -76,10 +81,29 @@ class Screen {
   void set_pixel(float x, float y, int colour);
 
   // Raw access for text drawing and displays.
-  std::uint8_t* row(int y) { return &pixels_[static_cast<std::size_t>(y) * width]; }
+  std::uint8_t* row(int y) {
+    ++changes_;
+    return &pixels_[static_cast<std::size_t>(y) * width];
+  }
   const std::uint8_t* row(int y) const { return &pixels_[static_cast<std::size_t>(y) * width]; }
   const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
   const std::array<Rgb6, 16>& palette() const { return palette_; }
+
+  // Grows whenever pixels may have changed (every drawing operation, every
+  // raw row handed out, every assignment): while it stays the same, no
+  // pixel has changed. The console draws a character only where its cell
+  // may not show it already.
+  std::uint64_t changes() const { return changes_; }
+
+  Screen(const Screen&) = default;
+  Screen& operator=(const Screen& other) {
+    pixels_ = other.pixels_;
+    palette_ = other.palette_;
+    last_x_ = other.last_x_;
+    last_y_ = other.last_y_;
+    ++changes_;
+    return *this;
+  }
 
  private:
   // An attribute into one pixel; nothing off the screen.
@@ -94,6 +118,7 @@ class Screen {
   std::array<std::uint8_t, width * height> pixels_{};
   std::array<Rgb6, 16> palette_{};
   int last_x_ = 0, last_y_ = 0;  // the last point referenced
+  std::uint64_t changes_ = 0;
 };
 
 // The palette the graphics mode starts with.

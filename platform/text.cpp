@@ -1,9 +1,13 @@
 // Text services: substring and text to number.
 #include "platform/text.h"
 
+#include <array>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/failure.h"
 
@@ -56,7 +60,24 @@ struct CleanNumber {
   bool has_nonzero_digit = false;
   std::int64_t magnitude = 0;     // where the first significant digit stands
   std::int64_t exponent = 0;
+  // The digits read as one whole number, while it stays exact in a double,
+  // and how many of them stand after the point.
+  std::uint64_t whole = 0;
+  bool whole_is_exact = true;
+  std::int64_t fraction_digits = 0;
 };
+
+// A double holds every whole number up to this one exactly.
+constexpr std::uint64_t largest_exact_whole = std::uint64_t{1} << 53;
+
+void add_to_whole(CleanNumber& number, char digit, bool after_point) {
+  if (number.whole > (largest_exact_whole - 9) / 10) {
+    number.whole_is_exact = false;
+    return;
+  }
+  number.whole = number.whole * 10 + static_cast<std::uint64_t>(digit - '0');
+  if (after_point) ++number.fraction_digits;
+}
 
 void read_sign(Cursor& cursor, bool& negative) {
   if (cursor.at('+') || cursor.at('-')) {
@@ -66,6 +87,7 @@ void read_sign(Cursor& cursor, bool& negative) {
 }
 
 void add_mantissa_digit(CleanNumber& number, char digit, bool after_point) {
+  if (number.whole_is_exact) add_to_whole(number, digit, after_point);
   number.has_digits = true;
   if (digit != '0') number.has_nonzero_digit = true;
   if (!after_point && number.has_nonzero_digit) ++number.magnitude;
@@ -112,10 +134,31 @@ double out_of_range_value(const CleanNumber& number) {
   return too_large ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// The sample fields are short: most numbers are a whole number of up to 16
+// digits times or over a power of ten up to 10^22. Both are exact in a
+// double, so the one multiplication or division rounds the decimal value
+// once, to nearest, and gives the same double as the full conversion, some
+// five times sooner; the reading converts five numbers a sample.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double at each step");
+constexpr int largest_exact_power = 22;
+constexpr std::array<double, largest_exact_power + 1> powers_of_ten = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+std::optional<double> exact_operands_value(const CleanNumber& number) {
+  if (!number.whole_is_exact) return std::nullopt;
+  const std::int64_t power = number.exponent - number.fraction_digits;
+  if (power < -largest_exact_power || power > largest_exact_power) return std::nullopt;
+  const double whole = static_cast<double>(number.whole);
+  if (power < 0) return whole / powers_of_ten[static_cast<std::size_t>(-power)];
+  return whole * powers_of_ten[static_cast<std::size_t>(power)];
+}
+
 // The digits without the blanks among them, and the exponent with its mark
 // written as E, read in one correctly rounded conversion.
 double convert(const CleanNumber& number) {
   if (!number.has_nonzero_digit) return 0.0;
+  if (std::optional<double> value = exact_operands_value(number)) return *value;
   std::string text = "0";
   for (char c : number.mantissa_text) {
     if (!is_ignored(c)) text += c;
@@ -128,9 +171,43 @@ double convert(const CleanNumber& number) {
   return value;
 }
 
+// The usual field, read in one pass: blanks, a sign, up to 15 digits with
+// at most one point among them, blanks, and nothing else. Its whole number
+// and power of ten are exact, so the one division gives what the full
+// reading gives. Anything else is left to the full reading.
+std::optional<double> plain_number(std::string_view text) {
+  std::size_t at = 0, end = text.size();
+  while (at < end && text[at] == ' ') ++at;
+  while (end > at && text[end - 1] == ' ') --end;
+  const bool negative = at < end && text[at] == '-';
+  if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+  constexpr int most_digits = 15;
+  std::uint64_t whole = 0;
+  int digits = 0, fraction_digits = 0;
+  bool after_point = false;
+  for (; at < end; ++at) {
+    const char c = text[at];
+    if (c >= '0' && c <= '9') {
+      if (digits == most_digits) return std::nullopt;
+      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digits;
+      fraction_digits += after_point;
+    } else if (c == '.' && !after_point) {
+      after_point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (whole == 0) return 0.0;
+  const double value = static_cast<double>(whole) / powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 double text_to_number(std::string_view text) {
+  if (std::optional<double> value = plain_number(text)) return *value;
   Cursor cursor(text);
   CleanNumber number;
   read_sign(cursor, number.negative);

@@ -2,7 +2,6 @@
 // clearing.
 #include "render/patch_renderer.h"
 
-#include <span>
 
 #include "render/palette.h"
 
@@ -36,8 +35,7 @@ PatchPainter::PatchPainter(Screen& screen, const Settings& settings, const Int16
     : screen_(screen),
       settings_(settings),
       ints_(ints),
-      picture_row_offset_(picture_row_offset),
-      image_buffer_(image_buffer_bytes) {}
+      picture_row_offset_(picture_row_offset) {}
 
 void PatchPainter::draw_outline(const std::array<Pixel, 5>& outline, int colour) {
   screen_.line(outline[0].column, outline[0].row, outline[1].column, outline[1].row, colour);
@@ -61,11 +59,11 @@ void PatchPainter::fill_in_scratch_corner(const PatchLayout& layout, std::int16_
 
 // The blank surroundings of the image leave the picture as it is under
 // the OR; the level colours OR'd onto anything stay level colours.
+// The image get into the patch buffer and the put from it, as one step.
 void PatchPainter::lay_onto_picture(const PatchLayout& layout) {
-  std::span<std::uint8_t> buffer(image_buffer_);
-  screen_.get_image(layout.image_top_left.column, layout.image_top_left.row, layout.image_bottom_right.column,
-                    layout.image_bottom_right.row, buffer);
-  screen_.put_image_or(layout.put_at.column, layout.put_at.row, buffer);
+  screen_.get_and_put_image_or(layout.image_top_left.column, layout.image_top_left.row,
+                               layout.image_bottom_right.column, layout.image_bottom_right.row, image_buffer_bytes,
+                               layout.put_at.column, layout.put_at.row);
 }
 
 void PatchPainter::clear_scratch_corner(const PatchLayout& layout) {

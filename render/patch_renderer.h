@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/point_table.h"
 #include "core/progress.h"
@@ -39,7 +38,6 @@ class PatchPainter {
   const Settings& settings_;
   const Int16Arith& ints_;
   int picture_row_offset_;
-  std::vector<std::uint8_t> image_buffer_;  // one patch's image, 71 x 71 elements of 4 bytes
 };
 
 // Every patch in draw order from position 4 to the sorted count, each

@@ -203,8 +203,8 @@ void draw_ring(const RingDrawing& drawing, const Ring& ring, OffScreenSpans& off
 
 }  // namespace
 
-void draw_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
-                          std::int16_t background_colour, Progress& progress) {
+void dot_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
+                         std::int16_t background_colour, Progress& progress) {
   const RingDrawing drawing{screen, tables, settings, ints, background_colour, progress};
   const RingAngles angles = ring_angles(settings);
   OffScreenSpans off_screen;

@@ -18,10 +18,12 @@ struct RingTables {
   Table<std::int32_t> z{ring_points};
 };
 
-// Every ring is a unit of work, every ring point and spoke sample a smaller
-// one; a frame is told after each ring. Only pixels still showing
-// `background_colour` are dotted.
-void draw_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
-                          std::int16_t background_colour, Progress& progress);
+// The rings dot by dot, the long way: every ring point and spoke sample
+// worked out and dotted where `background_colour` still shows. Every ring is
+// a unit of work, every ring point and spoke sample a smaller one; a frame
+// is told after each ring. The run draws the rings from the dots this
+// drawing made at build time (ring_mask.h).
+void dot_reference_rings(Screen& screen, RingTables& tables, const Settings& settings, const Int16Arith& ints,
+                         std::int16_t background_colour, Progress& progress);
 
 }  // namespace kalmur

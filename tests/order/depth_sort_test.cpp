@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/break_request.h"
@@ -88,6 +90,54 @@ TEST(DepthSort, LeavesEveryPointOnceInNonDecreasingDepth) {
       load_points(run.state, depths_of(c.shape, n, random));
       sort_points(run.state);
       expect_sorted_permutation(run.state, n, c.name);
+    }
+  }
+}
+
+// What a sort tells its progress, in order.
+struct TellingProgress : Unwatched {
+  std::vector<std::int64_t> told;
+  void unit(std::int64_t count) override { told.push_back(count); }
+  void show_count(std::int16_t count) override { told.push_back(-count); }
+};
+
+struct SortEnd {
+  std::optional<ErrorCode> error;
+  std::int16_t sorted_count = 0;
+  std::vector<std::int16_t> table;  // the whole draw order, positions 0 to 15000
+  std::vector<std::int64_t> told;
+};
+
+template <class Sort>
+SortEnd sort_with(Sort sort, const std::vector<std::int16_t>& depths) {
+  TestRun run;
+  load_points(run.state, depths);
+  SortEnd end;
+  TellingProgress progress;
+  end.error = error_of([&] {
+    end.sorted_count = sort(run.state.points, run.state.reading.point_count, run.state.ints, progress);
+  });
+  end.table.assign(run.state.points.draw_order.data(), run.state.points.draw_order.data() + point_capacity + 1);
+  end.told = progress.told;
+  return end;
+}
+
+// The two-sided order against the table shifted in place, the long way:
+// the same table, count and progress, failure included, for every shape of
+// input.
+TEST(DepthSort, TwoSidedOrderSortsAsTheTableShiftedInPlace) {
+  std::mt19937 random(1212);
+  for (Shape shape : {Shape::Random, Shape::Rising, Shape::Falling, Shape::AllEqual, Shape::FewValues,
+                      Shape::DeepestLast, Shape::Extremes}) {
+    for (int n : {0, 2, 3, 172, 343, 344, 600, 3000, 15000}) {
+      const std::vector<std::int16_t> depths = depths_of(shape, n, random);
+      const SortEnd in_table = sort_with(sort_by_depth_in_table, depths);
+      const SortEnd two_sided = sort_with(sort_by_depth, depths);
+      SCOPED_TRACE("shape " + std::to_string(static_cast<int>(shape)) + ", n=" + std::to_string(n));
+      EXPECT_EQ(two_sided.error, in_table.error);
+      EXPECT_EQ(two_sided.sorted_count, in_table.sorted_count);
+      EXPECT_TRUE(two_sided.table == in_table.table);
+      EXPECT_TRUE(two_sided.told == in_table.told);
     }
   }
 }

@@ -51,6 +51,34 @@ TEST(ConsolePrint, GlyphOverwritesItsWholeCellOnly) {
   EXPECT_EQ(rig.console.cursor_column(), 7);
 }
 
+// A counter printed again over itself draws only the cells that changed,
+// yet every cell shows its character again after any drawing on the
+// screen, by any operation, even one that leaves the same character.
+TEST(ConsolePrint, ReprintedCellsShowTheirCharacterAfterAnyDrawing) {
+  struct Case { const char* name; void (*draw)(Screen&); };
+  const Case cases[] = {
+      {"box", [](Screen& s) { s.filled_box(170, 16, 200, 31, 9); }},
+      {"line", [](Screen& s) { s.line(168, 20, 200, 20, 9); }},
+      {"pixel", [](Screen& s) { s.set_pixel(172, 20, 9); }},
+      {"fill", [](Screen& s) { s.flood_fill(170, 16, 9, 15); }},
+      {"raw row", [](Screen& s) { s.row(20)[172] = 9; }},
+      {"assignment", [](Screen& s) { Screen other = s; other.set_pixel(172, 20, 9); s = other; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConsoleRig rig;
+    for (int count : {1234, 1235}) {
+      rig.console.locate(2, 22);
+      rig.console.print_integer(static_cast<std::int16_t>(count));
+    }
+    c.draw(rig.screen);
+    rig.console.locate(2, 22);
+    rig.console.print_integer(1235);
+    const char* shown = " 1235 ";
+    for (int k = 0; k < 6; ++k) EXPECT_TRUE(cell_shows(rig.screen, 2, 22 + k, shown[k])) << "cell " << 22 + k;
+  }
+}
+
 TEST(ConsolePrint, WrapsOnlyWhenACharacterFindsColumn81) {
   ConsoleRig rig;
   rig.console.locate(1, 79);

@@ -107,3 +107,39 @@ TEST(ScreenImage, PutNeedsTheImageWhollyOnTheScreen) {
 
 }  // namespace
 }  // namespace kalmur
+
+namespace kalmur {
+namespace {
+
+// The get and put in one step against the two operations: on screens of
+// every attribute, for rectangles of every size and place, overlapping
+// their destination or not, fitting the buffer and the screen or not.
+TEST(ScreenImage, GetAndPutInOneStepActsAsTheGetThenThePut) {
+  std::mt19937 random(4711);
+  auto any = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  Screen start;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) start.row(y)[x] = static_cast<std::uint8_t>(any(0, 15));
+  }
+  int failures = 0;
+  for (int k = 0; k < 3000; ++k) {
+    const int x1 = any(-5, 645), y1 = any(-5, 485);
+    const int x2 = x1 + any(-90, 90), y2 = y1 + any(-40, 40);
+    const int x = any(-5, 645), y = any(-5, 485);
+    const std::size_t buffer_bytes = k % 2 ? 20164 : static_cast<std::size_t>(any(4, 400));
+    Screen two_steps = start, one_step = start;
+    std::vector<std::uint8_t> buffer(buffer_bytes);
+    const auto error = error_of([&] {
+      two_steps.get_image(x1, y1, x2, y2, buffer);
+      two_steps.put_image_or(x, y, buffer);
+    });
+    EXPECT_EQ(error_of([&] { one_step.get_and_put_image_or(x1, y1, x2, y2, buffer_bytes, x, y); }), error) << k;
+    ASSERT_TRUE(one_step.pixels() == two_steps.pixels()) << k;
+    failures += error.has_value();
+  }
+  EXPECT_GT(failures, 300);
+  EXPECT_LT(failures, 2700);
+}
+
+}  // namespace
+}  // namespace kalmur

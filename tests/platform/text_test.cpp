@@ -68,13 +68,15 @@ TEST(TextToNumber, DigitsPastTheExactWholesAreNotSummed) {
   EXPECT_EQ(text_to_number("900719925474099.25"), 900719925474099.25);
 }
 
-// Short numbers, as the sample fields hold, take a quicker way than long
-// ones; it must give the same correctly rounded double for every one of
-// them, whatever the digits, the point and the exponent.
+// Short numbers, as the sample fields hold, take quicker ways than long
+// ones; they must give the same correctly rounded double for every one of
+// them, whatever the blanks, the sign, the digits, the point and the
+// exponent.
 TEST(TextToNumber, ShortNumbersGiveTheCorrectlyRoundedDouble) {
   std::mt19937_64 random(2024);
   for (int k = 0; k < 200000; ++k) {
-    std::string text = random() % 4 == 0 ? "-" : "";
+    std::string text(random() % 3, ' ');
+    text += random() % 4 == 0 ? "-" : (random() % 8 == 0 ? "+" : "");
     const int digits = 1 + static_cast<int>(random() % 19);
     const int point = static_cast<int>(random() % (digits + 2));
     for (int d = 0; d < digits; ++d) {
@@ -85,6 +87,7 @@ TEST(TextToNumber, ShortNumbersGiveTheCorrectlyRoundedDouble) {
       text += 'E';
       text += std::to_string(static_cast<int>(random() % 61) - 30);
     }
+    text.append(random() % 3, ' ');
     ASSERT_EQ(text_to_number(text), std::strtod(text.c_str(), nullptr)) << text;
   }
 }

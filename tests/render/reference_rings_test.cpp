@@ -33,7 +33,7 @@ struct CountedProgress : Progress {
 TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
   TestRun run;
   CountedProgress progress;
-  draw_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, progress);
+  dot_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, progress);
   ASSERT_EQ(progress.units.size(), 120u);
   for (std::size_t ring = 0; ring < progress.units.size(); ++ring) EXPECT_EQ(progress.units[ring], ring);
   EXPECT_EQ(progress.checks, 120L * 1440 + 120L * 24 * 100);
@@ -45,7 +45,8 @@ TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
 // cosine or sine taken once for all rings must not differ in a single bit.
 TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
   TestRun run;
-  draw_rings_of(run.state);
+  Unwatched unwatched;
+  dot_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, unwatched);
   const Settings& settings = run.state.settings;
   const long double distance = std::pow(static_cast<long double>(2.97500229f), 3.0L);
   const long double scaled = static_cast<long double>(to_single(distance)) * settings.full_scale;

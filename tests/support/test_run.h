@@ -7,7 +7,7 @@
 
 #include "driver/main_sequence.h"
 #include "render/patch_renderer.h"
-#include "render/reference_rings.h"
+#include "render/ring_mask.h"
 #include "tests/support/headless_run.h"
 
 namespace kalmur {
@@ -33,8 +33,7 @@ inline void paint_surface_of(RunState& state) {
 }
 
 inline void draw_rings_of(RunState& state) {
-  draw_reference_rings(state.screen, state.rings, state.settings, state.ints, state.background_colour,
-                       state.progress);
+  draw_reference_rings(state.screen, compiled_ring_dots(), state.background_colour, state.progress);
 }
 
 namespace testing {

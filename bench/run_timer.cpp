@@ -1,0 +1,135 @@
+// Times whole program runs from process start to exit, several commands
+// side by side: every round runs each command once, in turn, so that a
+// change in the machine's load falls on all of them alike. Prints, for
+// each command, the median, the fastest and the slowest wall time and the
+// largest peak resident memory of its runs.
+//
+// usage: kalmur_run_timer ROUNDS LABEL INPUT PROGRAM [ARGS...] [:: LABEL INPUT PROGRAM [ARGS...]]...
+//   INPUT is the file given as standard input ("-" for none). Standard
+//   output and standard error go to /dev/null. Each command runs twice
+//   before the timed rounds, to warm the caches. A command that exits with
+//   a status other than the first run's is reported and fails the timing.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Command {
+  std::string label;
+  std::string input;
+  std::vector<std::string> arguments;
+  std::vector<double> milliseconds;
+  long peak_resident_kb = 0;
+  int first_status = -1;
+};
+
+struct Outcome {
+  double milliseconds;
+  long peak_resident_kb;
+  int status;
+};
+
+[[noreturn]] void give_up(const std::string& why) {
+  std::fprintf(stderr, "kalmur_run_timer: %s\n", why.c_str());
+  std::exit(2);
+}
+
+Outcome run_once(const Command& command) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  const char* input = command.input == "-" ? "/dev/null" : command.input.c_str();
+  posix_spawn_file_actions_addopen(&files, 0, input, O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+    give_up("cannot start " + command.arguments[0]);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&files);
+  const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss, exit_status};
+}
+
+std::vector<Command> parse_commands(int argc, char** argv) {
+  std::vector<Command> commands;
+  std::vector<std::string> group;
+  auto close_group = [&] {
+    if (group.size() < 3) give_up("each command needs LABEL INPUT PROGRAM");
+    commands.push_back({group[0], group[1], {group.begin() + 2, group.end()}, {}, 0, -1});
+    group.clear();
+  };
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "::") == 0) {
+      close_group();
+    } else {
+      group.emplace_back(argv[i]);
+    }
+  }
+  close_group();
+  return commands;
+}
+
+void record(Command& command, const Outcome& outcome, bool timed) {
+  if (command.first_status < 0) command.first_status = outcome.status;
+  if (outcome.status != command.first_status) {
+    give_up(command.label + " ended with status " + std::to_string(outcome.status) + ", before with " +
+            std::to_string(command.first_status));
+  }
+  command.peak_resident_kb = std::max(command.peak_resident_kb, outcome.peak_resident_kb);
+  if (timed) command.milliseconds.push_back(outcome.milliseconds);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) give_up("usage: kalmur_run_timer ROUNDS LABEL INPUT PROGRAM [ARGS...] [:: ...]");
+  const int rounds = std::atoi(argv[1]);
+  if (rounds < 1) give_up("ROUNDS must be at least 1");
+  std::vector<Command> commands = parse_commands(argc, argv);
+
+  constexpr int warm_up_rounds = 2;
+  // Each round starts one command further on, so that the command run
+  // after the heaviest one (whose exit the system is still cleaning up
+  // after) is a different one every round.
+  for (int round = 0; round < warm_up_rounds + rounds; ++round) {
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      Command& command = commands[(static_cast<std::size_t>(round) + k) % commands.size()];
+      record(command, run_once(command), round >= warm_up_rounds);
+    }
+  }
+  std::printf("%-28s %10s %10s %10s %10s %7s\n", "command", "median_ms", "min_ms", "max_ms", "peak_kb", "status");
+  for (const Command& command : commands) {
+    const auto [fastest, slowest] = std::minmax_element(command.milliseconds.begin(), command.milliseconds.end());
+    std::printf("%-28s %10.2f %10.2f %10.2f %10ld %7d\n", command.label.c_str(), median(command.milliseconds),
+                *fastest, *slowest, command.peak_resident_kb, command.first_status);
+  }
+  return 0;
+}
