@@ -9,10 +9,10 @@
 // mirror rewrites a line by its number).
 //
 // The display hears of the changed lines, top to bottom, at the next
-// progress point (present), when a row gets its first text, and before the
-// console clears, scrolls, asks for a reply or waits for a key: the
-// progress counters change some 30000 times a run, and telling every
-// change at once cost more than drawing it.
+// progress point (present) where it has a frame due, when a row gets its
+// first text, and before the console clears, scrolls, asks for a reply or
+// waits for a key: the progress counters change some 30000 times a run,
+// and telling every change cost more than drawing it.
 #include "platform/console.h"
 
 #include <algorithm>
@@ -61,6 +61,7 @@ const std::array<CellImage, 256>& cell_images() {
 class NoDisplay : public Display {
  public:
   void present(const Screen&) override {}
+  bool frame_due() override { return false; }
   void text_row_changed(int, std::string_view) override {}
   bool input_waiting() override { return true; }
   std::optional<std::uint8_t> poll_key() override { return key_enter; }
@@ -256,7 +257,7 @@ std::string Console::prompted_input(std::string_view prompt) {
 // has still to be typed, so that the saved picture shows the question.
 std::string Console::read_reply() {
   if (!display_->input_waiting()) {
-    present();
+    present_now();
     screen_file_.save(screen_);
   }
   display_->text_cursor_at(row_, column_);
@@ -292,7 +293,7 @@ std::optional<std::uint8_t> Console::poll_key() { return display_->poll_key(); }
 std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
-  present();
+  present_now();
   screen_file_.save(screen_, ScreenFile::Announce::Picture);
   std::uint8_t key = display_->wait_key(screen_);
   if (break_requested()) {
@@ -303,6 +304,10 @@ std::uint8_t Console::wait_key() {
 }
 
 void Console::present() {
+  if (display_->frame_due()) present_now();
+}
+
+void Console::present_now() {
   tell_changed_rows();
   display_->present(screen_);
 }
@@ -319,7 +324,7 @@ void Console::print_lines(std::string_view text) {
 int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print_lines(report_text(profile_, code, stopped, place));
   print("Hit any key to return to system");
-  present();
+  present_now();
   // The saved screen holds the finished picture after a stop; after an
   // error or a break, the screen as far as it got.
   screen_file_.save(screen_, stopped ? ScreenFile::Announce::Picture : ScreenFile::Announce::Screen);

@@ -59,8 +59,8 @@ class Console {
   // picture is complete: the screen is saved before the wait, told as the
   // picture.
   std::uint8_t wait_key();
-  // A progress point: tells the display the rows changed since the last
-  // one, then lets it show the screen if a frame is due.
+  // A progress point: when the display has a frame due, tells it the rows
+  // changed since it last heard and lets it show the screen.
   void present();
 
   // The report that ends a run (stop, error or break) and the last key.
@@ -91,6 +91,7 @@ class Console {
     int first, last;
   };
   LineRows line_of(int row) const;
+  void present_now();
   void mark_changed(int row);
   void tell_changed_rows();
   void tell_line(LineRows line, TrailingBlanks blanks);
