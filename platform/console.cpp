@@ -80,6 +80,21 @@ Console::Console(const Profile& profile, Screen& screen, Display& display, Scree
   for (auto& row : text_) row.fill(' ');
 }
 
+void Console::start_again() {
+  for (auto& row : text_) row.fill(' ');
+  wrapped_.fill(false);
+  extent_.fill(0);
+  changed_.fill(false);
+  for (auto& row : shown_) row.fill(false);
+  first_changed_ = rows + 1;
+  last_changed_ = 0;
+  changes_after_drawing_ = ~std::uint64_t{0};
+  row_ = column_ = 1;
+  line_base_ = 0;
+  told_.clear();
+  last_reply_.clear();
+}
+
 void Console::clear_screen() {
   tell_changed_rows();  // the text the clear wipes out was shown
   screen_.clear();

@@ -68,6 +68,11 @@ class Console {
   // report, 130 after the break report.
   int end_run(ErrorCode code, bool stopped, Place place);
 
+  // Ready for another run on the same screen and display: no text, the
+  // cursor at row 1, column 1, nothing left to tell. The screen itself is
+  // its owner's to renew.
+  void start_again();
+
   // The display is gone (its connection was lost): from now on nothing is
   // shown, every key wait is answered at once, and the console only keeps
   // the screen, which can still be saved.
