@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/drawing_rules.h"
 #include "core/point_table.h"
@@ -28,6 +29,11 @@ class RunProgress : public Progress {
   void enter(Phase phase) {
     place_ = {static_cast<std::uint16_t>(phase), 0};
     check();
+  }
+  // Back to where a run begins.
+  void start_again() {
+    place_ = {};
+    counter_row_ = 1;
   }
   // The row whose column 22 shows the counts from now on.
   void count_on_row(int row) { counter_row_ = row; }
@@ -79,6 +85,26 @@ struct RunState {
   std::int16_t background_colour = 0;  // left by the surface, dotted over by the rings
 
   const Place& place() const { return progress.place(); }
+
+  // Ready for another run, as a new run state is, on the tables it has
+  // already allocated: the fuzzer runs thousands of inputs.
+  void start_again() {
+    settings = {};
+    for (auto* table : {&points.x, &points.y, &points.z, &points.draw_order, &points.radius}) zero(*table);
+    zero(rings.x);
+    zero(rings.y);
+    zero(rings.z);
+    reading = {};
+    sorted_count = 0;
+    background_colour = 0;
+    progress.start_again();
+  }
+
+ private:
+  template <typename T>
+  static void zero(Table<T>& table) {
+    std::memset(table.data(), 0, sizeof(T) * static_cast<std::size_t>(table.upper_bound() + 1));
+  }
 };
 
 }  // namespace kalmur

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,9 +41,14 @@ inline bool draw_order_sound(const RunState& state) {
 
 // The break-checking command is left out: it would take Ctrl-C away from
 // the fuzzer. Only a Failure ends a run early; anything else thrown passes
-// on, as a fault of the program.
+// on, as a fault of the program. Each program's headless run is made once
+// and started again for every run: allocating its screen and tables cost
+// more than many a short run.
 inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
-  auto run = std::make_unique<HeadlessRun>(program);
+  static HeadlessRun kalmur_run(kalmur_program()), kalmur1_run(kalmur1_program());
+  HeadlessRun* run = &program == &kalmur1_program() ? &kalmur1_run : &kalmur_run;
+  if (&run->state.profile != &program.profile) std::abort();  // a program neither run was made for
+  run->start_again();
   RunEnd end;
   try {
     run_main_sequence(run->state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});

@@ -9,10 +9,10 @@
 // mirror rewrites a line by its number).
 //
 // The display hears of the changed lines, top to bottom, at the next
-// progress point (present), when a row gets its first text, and before the
-// console clears, scrolls, asks for a reply or waits for a key: the
-// progress counters change some 30000 times a run, and telling every
-// change at once cost more than drawing it.
+// progress point (present) where it has a frame due, when a row gets its
+// first text, and before the console clears, scrolls, asks for a reply or
+// waits for a key: the progress counters change some 30000 times a run,
+// and telling every change cost more than drawing it.
 #include "platform/console.h"
 
 #include <algorithm>
@@ -61,6 +61,7 @@ const std::array<CellImage, 256>& cell_images() {
 class NoDisplay : public Display {
  public:
   void present(const Screen&) override {}
+  bool frame_due() override { return false; }
   void text_row_changed(int, std::string_view) override {}
   bool input_waiting() override { return true; }
   std::optional<std::uint8_t> poll_key() override { return key_enter; }
@@ -77,6 +78,21 @@ class NoDisplay : public Display {
 Console::Console(const Profile& profile, Screen& screen, Display& display, ScreenFile& screen_file)
     : profile_(profile), screen_(screen), display_(&display), screen_file_(screen_file) {
   for (auto& row : text_) row.fill(' ');
+}
+
+void Console::start_again() {
+  for (auto& row : text_) row.fill(' ');
+  wrapped_.fill(false);
+  extent_.fill(0);
+  changed_.fill(false);
+  for (auto& row : shown_) row.fill(false);
+  first_changed_ = rows + 1;
+  last_changed_ = 0;
+  changes_after_drawing_ = ~std::uint64_t{0};
+  row_ = column_ = 1;
+  line_base_ = 0;
+  told_.clear();
+  last_reply_.clear();
 }
 
 void Console::clear_screen() {
@@ -256,7 +272,7 @@ std::string Console::prompted_input(std::string_view prompt) {
 // has still to be typed, so that the saved picture shows the question.
 std::string Console::read_reply() {
   if (!display_->input_waiting()) {
-    present();
+    present_now();
     screen_file_.save(screen_);
   }
   display_->text_cursor_at(row_, column_);
@@ -292,7 +308,7 @@ std::optional<std::uint8_t> Console::poll_key() { return display_->poll_key(); }
 std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
-  present();
+  present_now();
   screen_file_.save(screen_, ScreenFile::Announce::Picture);
   std::uint8_t key = display_->wait_key(screen_);
   if (break_requested()) {
@@ -303,6 +319,10 @@ std::uint8_t Console::wait_key() {
 }
 
 void Console::present() {
+  if (display_->frame_due()) present_now();
+}
+
+void Console::present_now() {
   tell_changed_rows();
   display_->present(screen_);
 }
@@ -319,7 +339,7 @@ void Console::print_lines(std::string_view text) {
 int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print_lines(report_text(profile_, code, stopped, place));
   print("Hit any key to return to system");
-  present();
+  present_now();
   // The saved screen holds the finished picture after a stop; after an
   // error or a break, the screen as far as it got.
   screen_file_.save(screen_, stopped ? ScreenFile::Announce::Picture : ScreenFile::Announce::Screen);

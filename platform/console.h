@@ -59,14 +59,19 @@ class Console {
   // picture is complete: the screen is saved before the wait, told as the
   // picture.
   std::uint8_t wait_key();
-  // A progress point: tells the display the rows changed since the last
-  // one, then lets it show the screen if a frame is due.
+  // A progress point: when the display has a frame due, tells it the rows
+  // changed since it last heard and lets it show the screen.
   void present();
 
   // The report that ends a run (stop, error or break) and the last key.
   // Returns the exit status: 0 after the stop report, 1 after an error
   // report, 130 after the break report.
   int end_run(ErrorCode code, bool stopped, Place place);
+
+  // Ready for another run on the same screen and display: no text, the
+  // cursor at row 1, column 1, nothing left to tell. The screen itself is
+  // its owner's to renew.
+  void start_again();
 
   // The display is gone (its connection was lost): from now on nothing is
   // shown, every key wait is answered at once, and the console only keeps
@@ -91,6 +96,7 @@ class Console {
     int first, last;
   };
   LineRows line_of(int row) const;
+  void present_now();
   void mark_changed(int row);
   void tell_changed_rows();
   void tell_line(LineRows line, TrailingBlanks blanks);

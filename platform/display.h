@@ -27,6 +27,11 @@ class Display {
   // The screen has changed. Called at every progress point of the drawing,
   // so it must be cheap; a display shows a frame only when one is due.
   virtual void present(const Screen& screen) = 0;
+  // Whether a progress point would show anything now. Asked at every one,
+  // so it must be cheaper still: the console tells the changed text and
+  // presents only when it says yes, and always before a wait, a reply, a
+  // clear or a scroll.
+  virtual bool frame_due() = 0;
   // The text of a console row changed (the terminal mirrors it).
   virtual void text_row_changed(int row, std::string_view text) = 0;
   // Where the text cursor stands while a reply is typed (row and column

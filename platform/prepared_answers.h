@@ -20,6 +20,7 @@ class PreparedAnswers : public Display {
       : display_(std::move(display)), first_reply_(std::move(first_reply)), key_waits_(key_waits) {}
 
   void present(const Screen& screen) override { display_->present(screen); }
+  bool frame_due() override { return display_->frame_due(); }
   void text_row_changed(int row, std::string_view text) override { display_->text_row_changed(row, text); }
   void text_cursor_at(int row, int column) override { display_->text_cursor_at(row, column); }
   bool input_waiting() override;

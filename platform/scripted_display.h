@@ -15,6 +15,7 @@ class ScriptedDisplay : public Display {
   explicit ScriptedDisplay(std::string typed = {}) : keys_(typed.begin(), typed.end()) {}
 
   void present(const Screen&) override { ++frames_; }
+  bool frame_due() override { return true; }
   void text_row_changed(int, std::string_view) override {}
   bool input_waiting() override { return true; }
   std::optional<std::uint8_t> poll_key() override;

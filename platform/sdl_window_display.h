@@ -56,6 +56,7 @@ class SdlWindowDisplay : public Display {
   ~SdlWindowDisplay() override;
 
   void present(const Screen& screen) override;
+  bool frame_due() override { return !closed_ && std::chrono::steady_clock::now() >= next_frame_; }
   void text_row_changed(int, std::string_view) override {}
   void text_cursor_at(int row, int column) override;
   bool input_waiting() override;

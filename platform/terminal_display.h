@@ -22,6 +22,8 @@ class TerminalDisplay : public Display {
 
   // Nothing to show: the mirror follows text_row_changed.
   void present(const Screen&) override {}
+  // The text is worth telling only when the mirror may rewrite a line.
+  bool frame_due() override { return mirror_.rewrite_due(); }
   void text_row_changed(int row, std::string_view text) override;
   bool input_waiting() override;
   std::optional<std::uint8_t> poll_key() override;

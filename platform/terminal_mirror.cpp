@@ -7,6 +7,9 @@ namespace kalmur {
 
 namespace {
 constexpr std::string_view clear_to_end_of_line = "\x1b[K";
+// A progress point comes every microsecond or so while a counter runs:
+// this many of them are still far below the rewrite interval.
+constexpr int asks_per_clock_reading = 32;
 }
 
 void TerminalMirror::row_changed(int row, std::string_view text) {
@@ -26,6 +29,15 @@ void TerminalMirror::row_changed(int row, std::string_view text) {
   }
   if (break_from_blank_row) ++blank_lines_;
   if (!text.empty()) start_line(row, text);
+}
+
+bool TerminalMirror::rewrite_due() {
+  if (asks_before_clock_ > 0) {
+    --asks_before_clock_;
+    return false;
+  }
+  asks_before_clock_ = asks_per_clock_reading - 1;
+  return Clock::now() - last_write_ >= rewrite_interval;
 }
 
 void TerminalMirror::start_line(int row, std::string_view text) {

@@ -31,6 +31,10 @@ class TerminalMirror {
   // The terminal itself has ended the current line (the Enter of a line
   // typed with the terminal's own echo).
   void line_ended_elsewhere();
+  // Whether a rewrite held back could be written now: the time since the
+  // last write has passed the interval. Asked at every progress point, so
+  // it reads the clock only once in so many asks.
+  bool rewrite_due();
   // Writes a rewrite still held back, before the program waits.
   void flush();
   // Writes a line through `aside` (a notice on another stream) so that it
@@ -56,6 +60,7 @@ class TerminalMirror {
   std::string written_;       // what that line shows
   std::string pending_;       // its latest text, perhaps not yet written
   Clock::time_point last_write_{};
+  int asks_before_clock_ = 0;  // rewrite_due answers no until this is 0
   int last_row_ = 0;          // the row last changed
   bool last_row_blank_ = false;
   int blank_lines_ = 0;       // owed before the next line

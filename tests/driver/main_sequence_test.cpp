@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 
 #include "platform/break_request.h"
 #include "tests/support/test_run.h"
@@ -76,6 +79,52 @@ TEST(MainSequence, ExitStatusTellsWhichReportEndedTheRun) {
     const int status = run_and_report(run.state, {.break_checking_command = false});
     clear_break_request();
     EXPECT_EQ(status, c.status) << c.program.profile.module_name << " " << c.typed;
+  }
+}
+
+// A headless run started again ends as a new one does, whatever the run
+// before it left on the screen, in the console and in the tables.
+TEST(MainSequence, ARunStartedAgainEndsAsANewOne) {
+  std::ifstream example(KALMUR_SOURCE_DIR "/examples/dipole_over_ground.pat", std::ios::binary);
+  const std::string pattern{std::istreambuf_iterator<char>(example), {}};
+  ASSERT_GT(pattern.size(), 1000u);
+  const std::string cut_short = pattern.substr(0, pattern.size() / 3) + "\r\n1E999";
+  const std::string no_header = "JUST A TITLE\r\n";
+  struct Case { const char* name; const std::string& before; const std::string& after; };
+  const Case cases[] = {{"whole then cut", pattern, cut_short},
+                        {"cut then no header", cut_short, no_header},
+                        {"no header then whole", no_header, pattern}};
+  auto run_on = [](HeadlessRun& run, const std::string& bytes) -> std::optional<ErrorCode> {
+    try {
+      run_main_sequence(run.state, {.pattern_bytes = bytes, .break_checking_command = false});
+    } catch (const Failure& failure) {
+      return failure.code();
+    }
+    return std::nullopt;
+  };
+  for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      auto again = std::make_unique<HeadlessRun>(*program);
+      run_on(*again, c.before);
+      again->start_again();
+      auto fresh = std::make_unique<HeadlessRun>(*program);
+      EXPECT_EQ(run_on(*again, c.after), run_on(*fresh, c.after));
+      EXPECT_EQ(again->screen.pixels(), fresh->screen.pixels());
+      EXPECT_EQ(again->screen.palette(), fresh->screen.palette());
+      for (int row = 1; row <= Console::rows; ++row) EXPECT_EQ(again->console.row_text(row), fresh->console.row_text(row));
+      EXPECT_EQ(again->console.last_reply(), fresh->console.last_reply());
+      EXPECT_EQ(again->console.cursor_row(), fresh->console.cursor_row());
+      EXPECT_EQ(again->console.cursor_column(), fresh->console.cursor_column());
+      EXPECT_EQ(again->state.place().phase, fresh->state.place().phase);
+      EXPECT_EQ(again->state.place().count, fresh->state.place().count);
+      EXPECT_EQ(again->state.reading.point_count, fresh->state.reading.point_count);
+      EXPECT_EQ(again->state.sorted_count, fresh->state.sorted_count);
+      for (int i = 0; i <= point_capacity; ++i) {
+        ASSERT_EQ(again->state.points.draw_order[i], fresh->state.points.draw_order[i]) << i;
+        ASSERT_EQ(again->state.points.x[i], fresh->state.points.x[i]) << i;
+      }
+    }
   }
 }
 

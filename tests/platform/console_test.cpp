@@ -284,5 +284,33 @@ TEST(ConsoleLines, ChangedLinesAreToldOnceAtTheNextProgressPoint) {
   EXPECT_EQ(rig.display.lines[3], (std::pair<int, std::string>{base + 1, "Count: 4"}));
 }
 
+// A display with no frame due hears nothing at a progress point: the
+// changed text waits for the first point where one is due, or for a key
+// wait, whichever comes first.
+TEST(ConsoleLines, ChangesWaitForAFrameDue) {
+  using Lines = std::vector<std::pair<int, std::string>>;
+  ConsoleRig rig(kalmur_profile(), "k");
+  rig.display.key_pending = false;
+  rig.console.print("Count:");
+  const Lines label = rig.display.lines;
+  const int base = label.at(0).first - 1;
+  rig.display.due = false;
+  for (std::int16_t n = 1; n <= 2; ++n) {
+    rig.console.locate(1, 7);
+    rig.console.print_integer(n);
+    rig.console.present();
+  }
+  EXPECT_EQ(rig.display.lines, label);
+  EXPECT_EQ(rig.display.frames(), 0);
+  rig.display.due = true;
+  rig.console.present();
+  EXPECT_EQ(rig.display.lines, (Lines{label[0], {base + 1, "Count: 2"}, {base + 2, ""}}));
+  rig.display.due = false;
+  rig.console.locate(1, 7);
+  rig.console.print_integer(3);
+  rig.console.wait_key();
+  EXPECT_EQ(rig.display.lines.at(3), (std::pair<int, std::string>{base + 1, "Count: 3"}));
+}
+
 }  // namespace
 }  // namespace kalmur::testing

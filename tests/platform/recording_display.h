@@ -17,6 +17,7 @@ class RecordingDisplay : public ScriptedDisplay {
   using ScriptedDisplay::ScriptedDisplay;
 
   void text_row_changed(int row, std::string_view text) override { lines.emplace_back(row, std::string(text)); }
+  bool frame_due() override { return due; }
   bool input_waiting() override { return typed_ahead; }
   std::optional<std::uint8_t> poll_key() override {
     if (!key_pending) return std::nullopt;
@@ -32,6 +33,7 @@ class RecordingDisplay : public ScriptedDisplay {
     ScriptedDisplay::flush_keys();
   }
 
+  bool due = true;                 // frame_due()
   bool typed_ahead = true;         // input_waiting()
   bool key_pending = true;         // poll_key() may answer
   std::function<void()> on_wait;   // runs as a wait begins

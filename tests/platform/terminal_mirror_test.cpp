@@ -109,6 +109,21 @@ TEST(TerminalMirror, RewritesInPlaceOnATerminalAndPadsOnAStream) {
   }
 }
 
+// A rewrite is due only once the interval has passed since the last
+// write; the clock is read now and then, so within a few dozen asks.
+TEST(TerminalMirror, ARewriteIsDueOnlyAfterTheInterval) {
+  TerminalMirror mirror([](std::string_view) {}, MirrorOutput::Terminal);
+  mirror.row_changed(1, "count: 1");
+  auto due_within = [&mirror](int asks) {
+    bool due = false;
+    for (int ask = 0; ask < asks; ++ask) due = mirror.rewrite_due() || due;
+    return due;
+  };
+  EXPECT_FALSE(due_within(100));
+  std::this_thread::sleep_for(TerminalMirror::rewrite_interval + std::chrono::milliseconds(5));
+  EXPECT_TRUE(due_within(100));
+}
+
 // Held back only within the rewrite interval: a change that comes later is
 // shown at once, so a slow count is seen as it goes.
 TEST(TerminalMirror, AChangeAfterTheIntervalIsShownAtOnce) {

@@ -27,6 +27,17 @@ struct HeadlessRun {
     state.settings = make_fixed_settings();
   }
 
+  // Ready for another run of the same program, as a new headless run is,
+  // without allocating its screen and tables again.
+  void start_again(std::string typed = {}) {
+    static const Screen fresh_screen;
+    screen = fresh_screen;
+    display = ScriptedDisplay(std::move(typed));
+    console.start_again();
+    state.start_again();
+    state.settings = make_fixed_settings();
+  }
+
   Screen screen;
   ScriptedDisplay display;
   ScreenFile screen_file;
