@@ -3,19 +3,10 @@
 # replies and keys that are odd or missing: each run must end in the right
 # report and exit status, and none may hang. Called with the build folder.
 set -u
-build=$(cd "${1:?usage: bad_input_test.sh BUILD_DIR}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-tmp=$(mktemp -d)
+source "$(dirname "$0")/../support/script_checks.sh"
 chmod 755 "$tmp"
-trap 'rm -rf "$tmp"' EXIT
-failures=0
 # A run that has not ended after this long is taken as hung.
 limit=20
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 
 # run PROGRAM FEED [WRAPPER...]: FEED is a command whose output is the
 # program's standard input; the run is in $tmp, its text in $tmp/out.
@@ -123,8 +114,4 @@ for program in kalmur kalmur1; do
   check "$program" "input closed while the last key waits" 1 "$(report "$program" "File not found")"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "bad names and keys: all passed"
+end_with_tally "bad names and keys"

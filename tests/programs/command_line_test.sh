@@ -4,16 +4,7 @@
 # written in the current folder; then a batch run from a terminal, which
 # must end without a key. Called with the build folder.
 set -u
-build=$(cd "${1:?usage: command_line_test.sh BUILD_DIR}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "$0")/../support/script_checks.sh"
 work=$tmp/work
 inputs=$tmp/inputs
 mkdir -p "$inputs"
@@ -109,8 +100,4 @@ else
   echo "SKIPPED: the batch run in a terminal (no script command)"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "command lines: all passed"
+end_with_tally "command lines"

@@ -3,16 +3,7 @@
 # text mirrored on standard output, the picture saved as a PNG, and the
 # exit status of each way a run ends. Called with the build folder.
 set -u
-build=$(cd "${1:?usage: headless_run_test.sh BUILD_DIR}" && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "$0")/../support/script_checks.sh"
 # run PROGRAM INPUT: runs headless with INPUT on standard input; leaves
 # $tmp/out, $tmp/err, $tmp/k.png and the exit status in $status.
 run() {
@@ -87,8 +78,4 @@ for program in kalmur kalmur1; do
   expect_output "$program" "break at the prompt" "^\*Break\*$(printf '%s' "$in_module" | sed 's/ *$//') *\$"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "headless runs: all passed"
+end_with_tally "headless runs"

@@ -4,16 +4,7 @@
 # there: they tell their version, draw a picture, and find the window
 # module in its installed place. Called with the build folder.
 set -u
-build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "$0")/../support/script_checks.sh"
 prefix=$tmp/prefix
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; fail "cmake --install failed"; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -47,8 +38,4 @@ if [ -f "$build/kalmur_window.so" ]; then
     fail "the installed kalmur did not load its window module: $(cat "$tmp/err")"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "install: all passed"
+end_with_tally "install"

@@ -5,22 +5,13 @@
 # Called with the build folder.
 set -u
 set -m  # background runs get SIGINT and SIGQUIT as a terminal would send them
-build=$(cd "${1:?usage: screen_save_test.sh BUILD_DIR}" && pwd)
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/../support/script_checks.sh"
 pattern="$source_dir/examples/dipole_free_space.pat"
-tmp=$(mktemp -d)
 cleanup() {
   mountpoint -q "$tmp/small" 2>/dev/null && umount "$tmp/small"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-failures=0
-
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
 # save_to PROGRAM TARGET: a whole headless run of the example saving its
 # screen to TARGET, from inside $tmp/d; leaves $status and $tmp/err.
 save_to() {
@@ -186,8 +177,4 @@ for case in "kalmur INT 130" "kalmur TERM 143" "kalmur1 TERM 143"; do
   finish "$program SIG$signal during a huge item" "$expected"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures failed"
-  exit 1
-fi
-echo "screen saves and signal endings: all passed"
+end_with_tally "screen saves and signal endings"
