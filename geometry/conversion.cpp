@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace kalmur {
 
@@ -63,16 +62,23 @@ std::int16_t elevation_of(const Int16Arith& ints, std::int16_t vertical_angle_de
 }
 
 // powl(10, level / 20), the slowest step of a sample. A pattern repeats a
-// few hundred levels over thousands of samples: each is worked out once,
-// kept by its bit pattern, and the kept ones are let go when they grow many.
+// few hundred levels over thousands of samples: each is worked out once
+// and kept in a slot chosen by its bit pattern, until another level that
+// falls in the same slot takes it. The bit patterns are kept apart from the
+// powers, and a zero pattern (0 dB) is marked by the slot's own flag.
 long double power_of_level(float level_db) {
-  static std::unordered_map<std::uint32_t, long double> kept;
-  const auto key = std::bit_cast<std::uint32_t>(level_db);
-  if (const auto found = kept.find(key); found != kept.end()) return found->second;
-  if (kept.size() >= 4096) kept.clear();
-  const long double power = std::pow(10.0L, static_cast<long double>(level_db) / 20.0L);
-  kept.emplace(key, power);
-  return power;
+  constexpr int slot_bits = 12;
+  static std::array<std::uint32_t, 1 << slot_bits> kept_bits;
+  static std::array<bool, 1 << slot_bits> known;
+  static std::array<long double, 1 << slot_bits> kept_power;
+  const auto bits = std::bit_cast<std::uint32_t>(level_db);
+  const std::uint32_t slot = (bits * 0x9E3779B1u) >> (32 - slot_bits);
+  if (!known[slot] || kept_bits[slot] != bits) {
+    kept_bits[slot] = bits;
+    known[slot] = true;
+    kept_power[slot] = std::pow(10.0L, static_cast<long double>(level_db) / 20.0L);
+  }
+  return kept_power[slot];
 }
 
 // 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
