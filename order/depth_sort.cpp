@@ -87,7 +87,12 @@ std::int16_t walk(const TableInsertion& insertion, std::int16_t position) {
 // finds. The strides depend on the sorted count alone and the positions
 // stay far inside 16 bits; the step up or down is chosen without a branch,
 // as the probes go either way about equally often.
+//
+// Without a point as deep, the walks leave the point right after the
+// shallower ones wherever the search stopped; only where it joins points
+// of its own depth does the search decide among them.
 std::int16_t counted_position(std::int16_t sorted_count, int shallower, int not_deeper) {
+  if (not_deeper == shallower) return static_cast<std::int16_t>(shallower + 1);
   int position = half_rounded_to_even(sorted_count);
   int stride = position;
   while (true) {
@@ -133,26 +138,26 @@ void seed(PointTable& points) {
 }
 
 // How many sorted points lie at each depth, over the span of depths the
-// points have, and in each block of 64 depths, so that the points
-// shallower than a depth are counted from a few dozen sums. The counts stay
-// below 15000 and fit 16 bits, which the summing loops take many at a time.
+// points have, and how many lie shallower than a depth: the partial sums
+// for that are kept as a binary indexed tree, so a count and an addition
+// each take one short step per set bit of the depth's place in the span.
 class DepthCounts {
  public:
   DepthCounts(std::int16_t shallowest, std::int16_t deepest)
       : shallowest_(shallowest),
         at_depth_(static_cast<std::size_t>(deepest - shallowest) + 1),
-        in_block_(at_depth_.size() / block_size + 1) {}
+        sums_(at_depth_.size() + 1) {}
 
   void add(std::int16_t depth) {
     const std::size_t index = index_of(depth);
     ++at_depth_[index];
-    ++in_block_[index / block_size];
+    for (std::size_t node = index + 1; node < sums_.size(); node += node & (~node + 1)) ++sums_[node];
   }
 
   int shallower_than(std::int16_t depth) const {
-    const std::size_t index = index_of(depth);
-    const std::size_t block_start = index - index % block_size;
-    return sum(in_block_.data(), index / block_size) + sum(at_depth_.data() + block_start, index - block_start);
+    int count = 0;
+    for (std::size_t node = index_of(depth); node > 0; node &= node - 1) count += sums_[node];
+    return count;
   }
 
   int as_deep_as(std::int16_t depth) const { return at_depth_[index_of(depth)]; }
@@ -172,17 +177,9 @@ class DepthCounts {
   std::size_t index_of(std::int16_t depth) const { return static_cast<std::size_t>(depth - shallowest_); }
 
  private:
-  static constexpr std::size_t block_size = 64;
-
-  static int sum(const std::uint16_t* counts, std::size_t length) {
-    std::uint16_t total = 0;
-    for (std::size_t k = 0; k < length; ++k) total = static_cast<std::uint16_t>(total + counts[k]);
-    return total;
-  }
-
   std::int16_t shallowest_;
-  std::vector<std::uint16_t> at_depth_;  // by depth, from the shallowest
-  std::vector<std::uint16_t> in_block_;
+  std::vector<int> at_depth_;  // by depth, from the shallowest
+  std::vector<int> sums_;      // the tree, by place in the span from 1
 };
 
 // Where a point went in: its depth, and how many points as deep stood
