@@ -257,10 +257,10 @@ std::optional<std::string_view> TextFile::plain_item_in_buffer() {
   } else {
     return std::nullopt;
   }
-  std::string_view item(start, std::min<std::size_t>(static_cast<std::size_t>(stop - start), longest_item));
-  item.remove_suffix(item.size() - std::min(item.size(), item.find_last_not_of(' ') + 1));
+  const char* item_end = start + std::min<std::size_t>(static_cast<std::size_t>(stop - start), longest_item);
+  while (item_end > start && item_end[-1] == ' ') --item_end;
   position_ = static_cast<std::size_t>(next_item - buffer);
-  return item;
+  return std::string_view(start, static_cast<std::size_t>(item_end - start));
 }
 
 std::string_view TextFile::read_item() {

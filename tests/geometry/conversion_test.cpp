@@ -96,12 +96,14 @@ Coordinates point_the_long_way(const Settings& settings, int vertical_deg, int a
 }
 
 // The cosines, sines and powers of ten are kept from sample to sample:
-// however many angles and levels come and in whatever order, each point
-// is the one its own sample gives.
+// however many angles and levels come and in whatever order, and whatever
+// the azimuth offset, each point is the one its own sample gives.
 TEST(Conversion, EverySampleGivesItsOwnPoint) {
   TestRun run;
+  const float offsets_rad[] = {run.state.settings.azimuth_offset, 0.0f, -1.25f};
   std::mt19937 random(11);
   for (int k = 0; k < 20000; ++k) {
+    run.state.settings.azimuth_offset = offsets_rad[k / 1000 % 3];
     const int vertical_deg = static_cast<int>(random() % 401) - 200;
     const int azimuth_deg = static_cast<int>(random() % 721) - 360;
     const float level_db = static_cast<float>(random() % 11500) / 100.0f - 99.99f;
