@@ -76,29 +76,32 @@ std::int16_t elevation_of(const Int16Arith& ints, std::int16_t vertical_angle_de
   return ints.sub(90, vertical_angle_deg);
 }
 
-// powl(10, level / 20), the slowest step of a sample. A pattern repeats a
-// few hundred levels over thousands of samples: each is worked out once
-// and kept in a slot chosen by its bit pattern, until another level that
-// falls in the same slot takes it. The bit patterns are kept apart from the
-// powers, and a zero pattern (0 dB) is marked by the slot's own flag.
-long double power_of_level(float level_db) {
-  constexpr int slot_bits = 12;
-  static std::array<std::uint32_t, 1 << slot_bits> kept_bits;
-  static std::array<bool, 1 << slot_bits> known;
-  static std::array<long double, 1 << slot_bits> kept_power;
-  const auto bits = std::bit_cast<std::uint32_t>(level_db);
-  const std::uint32_t slot = (bits * 0x9E3779B1u) >> (32 - slot_bits);
-  if (!known[slot] || kept_bits[slot] != bits) {
-    kept_bits[slot] = bits;
-    known[slot] = true;
-    kept_power[slot] = std::pow(10.0L, static_cast<long double>(level_db) / 20.0L);
-  }
-  return kept_power[slot];
+// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
+float amplitude_worked_out(float level_db, std::int16_t level_divisor) {
+  return to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / level_divisor);
 }
 
-// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
+// The power of ten is the slowest step of a sample, and the division after
+// it the next. A pattern repeats a few hundred levels over thousands of
+// samples: each amplitude is worked out once and kept, with its level's
+// bit pattern and the divisor, in a slot chosen by the bit pattern, until
+// another level that falls in the same slot takes it. A level whose
+// amplitude fails is never kept, so it fails again each time it comes.
 float amplitude_of(const Settings& settings, float level_db) {
-  return to_single(power_of_level(level_db) / settings.level_divisor);
+  struct Kept {
+    std::uint32_t level_bits;
+    std::int16_t level_divisor;
+    bool known;
+    float amplitude;
+  };
+  constexpr int slot_bits = 12;
+  static std::array<Kept, 1 << slot_bits> kept;
+  const auto bits = std::bit_cast<std::uint32_t>(level_db);
+  Kept& slot = kept[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
+  if (!slot.known || slot.level_bits != bits || slot.level_divisor != settings.level_divisor) {
+    slot = {bits, settings.level_divisor, true, amplitude_worked_out(level_db, settings.level_divisor)};
+  }
+  return slot.amplitude;
 }
 
 // The coordinates before the tilt, r times the first factor, times the second.
