@@ -190,8 +190,18 @@ struct Placement {
   int after_as_deep;
 };
 
-// The free places of the runs of equal depth in the finished order, each
-// run counted by its own binary indexed tree over its stretch of one array,
+// The k-th free place, from 1, of a run of up to 64 places whose taken
+// ones are marked in a word, taken; its place in the run, from 0.
+int take_in_short_run(std::uint64_t& taken, int k) {
+  std::uint64_t free = ~taken;
+  for (int passed = 1; passed < k; ++passed) free &= free - 1;
+  const int place = std::countr_zero(free);
+  taken |= std::uint64_t{1} << place;
+  return place;
+}
+
+// The free places of the longer runs of equal depth in the finished order,
+// each run counted by its own binary indexed tree over its stretch of one array,
 // so that the k-th free place of a run is found, and taken, in one pass down
 // its tree.
 class FreePlaces {
@@ -232,15 +242,18 @@ class FreePlaces {
 // then holds the sorted positions, and after them the sentinel's number
 // that the table's own shifts would have moved up.
 void write_out(const std::vector<Placement>& placements, const DepthCounts& counts, PointTable& points) {
+  constexpr int longest_short_run = 64;
   const std::vector<int> starts = counts.run_starts();
+  std::vector<std::uint64_t> taken_in_short_run(starts.size());
   FreePlaces free_places(placements.size());
   std::vector<bool> opened(starts.size());
   std::int16_t* order = points.draw_order.data();
   for (auto placement = placements.rbegin(); placement != placements.rend(); ++placement) {
     const std::size_t index = counts.index_of(placement->depth);
     const int length = counts.as_deep_as(placement->depth);
-    if (length == 1) {
-      order[starts[index] + 1] = placement->point;
+    if (length <= longest_short_run) {
+      const int place = take_in_short_run(taken_in_short_run[index], placement->after_as_deep + 1);
+      order[starts[index] + 1 + place] = placement->point;
       continue;
     }
     if (!opened[index]) {
