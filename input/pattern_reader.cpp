@@ -50,15 +50,17 @@ bool is_passed_over(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 // Text to number passes over blanks, tabs and line breaks anywhere, then
 // takes a sign and a point before the first digit.
 bool field_holds_a_number(std::string_view field) {
-  auto at = field.begin();
-  const auto next_character = [&] {
-    while (at != field.end() && is_passed_over(*at)) ++at;
-    return at == field.end() ? '\0' : *at;
+  std::size_t at = 0;
+  // Takes the next character that is not passed over when `wanted` says so.
+  const auto take_next_if = [&](auto wanted) {
+    while (at < field.size() && is_passed_over(field[at])) ++at;
+    const bool taken = at < field.size() && wanted(field[at]);
+    if (taken) ++at;
+    return taken;
   };
-  char c = next_character();
-  if (c == '+' || c == '-') ++at, c = next_character();
-  if (c == '.') ++at, c = next_character();
-  return c >= '0' && c <= '9';
+  take_next_if([](char c) { return c == '+' || c == '-'; });
+  take_next_if([](char c) { return c == '.'; });
+  return take_next_if([](char c) { return c >= '0' && c <= '9'; });
 }
 
 struct SampleReader {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace kalmur {
@@ -201,9 +203,9 @@ int take_in_short_run(std::uint64_t& taken, int k) {
 }
 
 // The free places of the longer runs of equal depth in the finished order,
-// each run counted by its own binary indexed tree over its stretch of one array,
-// so that the k-th free place of a run is found, and taken, in one pass down
-// its tree.
+// each run counted by its own binary indexed tree over its stretch of one
+// array, so that the k-th free place of a run is found, and taken, in one
+// pass down its tree.
 class FreePlaces {
  public:
   explicit FreePlaces(std::size_t count) : sums_(count + 1) {}
@@ -283,10 +285,12 @@ std::int16_t sort_by_depth(PointTable& points, std::int16_t point_count, const I
   DepthCounts counts(shallowest, deepest);
   std::vector<Placement> placements;
   placements.reserve(static_cast<std::size_t>(point_count));
+  // The seeds go in as two placements: the second after the first, which
+  // it counts when they are as deep.
   for (std::int16_t position : {1, 2}) {
     const std::int16_t point = points.draw_order[position];
     const std::int16_t depth = points.x[point];
-    placements.push_back({point, depth, position == 2 && depth == points.x[points.draw_order[1]]});
+    placements.push_back({point, depth, position - 1 - counts.shallower_than(depth)});
     counts.add(depth);
   }
   std::int16_t sorted_count = 2;

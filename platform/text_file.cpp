@@ -248,8 +248,8 @@ std::optional<std::string_view> TextFile::plain_item_in_buffer() {
   while (start < end && (*start == ' ' || *start == '\t')) ++start;
   if (start == end || *start == '"') return std::nullopt;
   const char* const stop = first_needing_a_rule(start, end);
-  const char* next_item;
   if (stop == end) return std::nullopt;
+  const char* next_item;
   if (*stop == ',') {
     next_item = stop + 1;
   } else if (*stop == '\r' && stop + 1 < end) {

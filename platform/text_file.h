@@ -52,8 +52,9 @@ class TextFile {
   //  - The end of the file or a Ctrl-Z ends any item; the Ctrl-Z stays
   //    unread, so the file stays at its end.
   // "Bad file name or number" after close.
-  // The item stays valid until the next read or the close: the usual one,
-  // a plain item whose end is in the buffer already, is not copied.
+  // The item stays valid until the file is next read, asked whether it is
+  // at its end, or closed: the usual one, a plain item whose end is in the
+  // buffer already, is not copied out of it.
   std::string_view read_item();
   // The same item taken byte by byte by the rules alone: the long way,
   // kept to compare with.
