@@ -143,6 +143,7 @@ void seed(PointTable& points) {
 // points have, and how many lie shallower than a depth: the partial sums
 // for that are kept as a binary indexed tree, so a count and an addition
 // each take one short step per set bit of the depth's place in the span.
+// Every count stays below 15000, so 16 bits hold it.
 class DepthCounts {
  public:
   DepthCounts(std::int16_t shallowest, std::int16_t deepest)
@@ -153,7 +154,9 @@ class DepthCounts {
   void add(std::int16_t depth) {
     const std::size_t index = index_of(depth);
     ++at_depth_[index];
-    for (std::size_t node = index + 1; node < sums_.size(); node += node & (~node + 1)) ++sums_[node];
+    for (std::size_t node = index + 1; node < sums_.size(); node += node & (~node + 1)) {
+      sums_[node] = static_cast<std::uint16_t>(sums_[node] + 1);
+    }
   }
 
   int shallower_than(std::int16_t depth) const {
@@ -166,12 +169,12 @@ class DepthCounts {
 
   // The points shallower than each depth of the span, in one pass: where
   // each depth's run starts in the finished order, less one.
-  std::vector<int> run_starts() const {
-    std::vector<int> starts(at_depth_.size());
-    int shallower = 0;
+  std::vector<std::uint16_t> run_starts() const {
+    std::vector<std::uint16_t> starts(at_depth_.size());
+    std::uint16_t shallower = 0;
     for (std::size_t index = 0; index < at_depth_.size(); ++index) {
       starts[index] = shallower;
-      shallower += at_depth_[index];
+      shallower = static_cast<std::uint16_t>(shallower + at_depth_[index]);
     }
     return starts;
   }
@@ -180,8 +183,8 @@ class DepthCounts {
 
  private:
   std::int16_t shallowest_;
-  std::vector<int> at_depth_;  // by depth, from the shallowest
-  std::vector<int> sums_;      // the tree, by place in the span from 1
+  std::vector<std::uint16_t> at_depth_;  // by depth, from the shallowest
+  std::vector<std::uint16_t> sums_;      // the tree, by place in the span from 1
 };
 
 // Where a point went in: its depth, and how many points as deep stood
@@ -189,7 +192,7 @@ class DepthCounts {
 struct Placement {
   std::int16_t point;
   std::int16_t depth;
-  int after_as_deep;
+  std::int16_t after_as_deep;
 };
 
 // The k-th free place, from 1, of a run of up to 64 places whose taken
@@ -208,10 +211,12 @@ int take_in_short_run(std::uint64_t& taken, int k) {
 // pass down its tree.
 class FreePlaces {
  public:
-  explicit FreePlaces(std::size_t count) : sums_(count + 1) {}
+  explicit FreePlaces(std::size_t count) : count_(count) {}
 
-  // The run of `length` places after place `start`.
+  // The run of `length` places after place `start`. The array is made
+  // with the first long run: most patterns have none.
   void open_run(int start, int length) {
+    if (sums_.empty()) sums_.resize(count_ + 1);
     for (int i = 1; i <= length; ++i) sums_[static_cast<std::size_t>(start + i)] = i & -i;
   }
 
@@ -233,6 +238,7 @@ class FreePlaces {
   }
 
  private:
+  std::size_t count_;
   std::vector<int> sums_;
 };
 
@@ -245,7 +251,7 @@ class FreePlaces {
 // that the table's own shifts would have moved up.
 void write_out(const std::vector<Placement>& placements, const DepthCounts& counts, PointTable& points) {
   constexpr int longest_short_run = 64;
-  const std::vector<int> starts = counts.run_starts();
+  const std::vector<std::uint16_t> starts = counts.run_starts();
   std::vector<std::uint64_t> taken_in_short_run(starts.size());
   FreePlaces free_places(placements.size());
   std::vector<bool> opened(starts.size());
@@ -290,7 +296,7 @@ std::int16_t sort_by_depth(PointTable& points, std::int16_t point_count, const I
   for (std::int16_t position : {1, 2}) {
     const std::int16_t point = points.draw_order[position];
     const std::int16_t depth = points.x[point];
-    placements.push_back({point, depth, position - 1 - counts.shallower_than(depth)});
+    placements.push_back({point, depth, static_cast<std::int16_t>(position - 1 - counts.shallower_than(depth))});
     counts.add(depth);
   }
   std::int16_t sorted_count = 2;
@@ -305,7 +311,7 @@ std::int16_t sort_by_depth(PointTable& points, std::int16_t point_count, const I
       points.draw_order[sorted_count + 2] = point_capacity;
     }
     counts.add(depth);
-    placements.push_back({point, depth, position - 1 - shallower});
+    placements.push_back({point, depth, static_cast<std::int16_t>(position - 1 - shallower)});
     sorted_count = ints.inc(sorted_count);
     progress.show_count(sorted_count);
   }
