@@ -3,7 +3,6 @@
 #include "input/pattern_reader.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "geometry/conversion.h"
 #include "platform/text.h"
