@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace kalmur {
 
@@ -20,27 +19,42 @@ CosineSine cosine_sine_of(float angle_rad) { return {cosl(angle_rad), sinl(angle
 
 bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
+// The angle of a whole number of degrees as it is stored, in radians, and
+// the same for an azimuth turned by the azimuth offset.
+float elevation_rad_of(std::int16_t degrees, float) { return to_single(degrees_to_radians(degrees)); }
+float turned_azimuth_rad_of(std::int16_t degrees, float offset_rad) {
+  return to_single(static_cast<long double>(to_single(degrees_to_radians(degrees))) + offset_rad);
+}
+
 // cosl and sinl of the stored angle of a whole number of degrees. The
 // samples of a row share their vertical angle and the rows repeat the same
 // azimuths, so the values of each degree from -360 to 360 are kept, with
-// the stored angle they were worked out for: the same degrees make another
-// angle when the azimuth offset is another.
+// the offset they were worked out for: the same degrees make another angle
+// when the azimuth offset is another. A kept degree needs neither its
+// angle nor its cosine worked out again.
 class KeptByDegree {
  public:
-  CosineSine get(std::int16_t degrees, float angle_rad) {
-    if (degrees < -widest || degrees > widest) return cosine_sine_of(angle_rad);
+  using AngleOf = float (*)(std::int16_t degrees, float offset_rad);
+
+  explicit KeptByDegree(AngleOf angle_of) : angle_of_(angle_of) {}
+
+  CosineSine get(std::int16_t degrees, float offset_rad) {
+    if (degrees < -widest || degrees > widest) return cosine_sine_of(angle_of_(degrees, offset_rad));
     Kept& kept = kept_[static_cast<std::size_t>(degrees + widest)];
-    if (!kept.known || !same_bits(kept.angle_rad, angle_rad)) kept = {angle_rad, cosine_sine_of(angle_rad), true};
+    if (!kept.known || !same_bits(kept.offset_rad, offset_rad)) {
+      kept = {offset_rad, cosine_sine_of(angle_of_(degrees, offset_rad)), true};
+    }
     return kept.value;
   }
 
  private:
   static constexpr int widest = 360;
   struct Kept {
-    float angle_rad = 0.0f;
+    float offset_rad = 0.0f;
     CosineSine value{};
     bool known = false;
   };
+  AngleOf angle_of_;
   std::array<Kept, 2 * widest + 1> kept_;
 };
 
@@ -62,35 +76,45 @@ std::int16_t elevation_of(const Int16Arith& ints, std::int16_t vertical_angle_de
   return ints.sub(90, vertical_angle_deg);
 }
 
-// powl(10, level / 20), the slowest step of a sample. A pattern repeats a
-// few hundred levels over thousands of samples: each is worked out once,
-// kept by its bit pattern, and the kept ones are let go when they grow many.
-long double power_of_level(float level_db) {
-  static std::unordered_map<std::uint32_t, long double> kept;
-  const auto key = std::bit_cast<std::uint32_t>(level_db);
-  if (const auto found = kept.find(key); found != kept.end()) return found->second;
-  if (kept.size() >= 4096) kept.clear();
-  const long double power = std::pow(10.0L, static_cast<long double>(level_db) / 20.0L);
-  kept.emplace(key, power);
-  return power;
+// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
+float amplitude_worked_out(float level_db, std::int16_t level_divisor) {
+  return to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / level_divisor);
 }
 
-// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
+// The power of ten is the slowest step of a sample, and the division after
+// it the next. A pattern repeats a few hundred levels over thousands of
+// samples: each amplitude is worked out once and kept, with its level's
+// bit pattern and the divisor, in a slot chosen by the bit pattern, until
+// another level that falls in the same slot takes it. A level whose
+// amplitude fails is never kept, so it fails again each time it comes.
 float amplitude_of(const Settings& settings, float level_db) {
-  return to_single(power_of_level(level_db) / settings.level_divisor);
+  struct Kept {
+    std::uint32_t level_bits;
+    std::int16_t level_divisor;
+    bool known;
+    float amplitude;
+  };
+  constexpr int slot_bits = 12;
+  static std::array<Kept, 1 << slot_bits> kept;
+  const auto bits = std::bit_cast<std::uint32_t>(level_db);
+  Kept& slot = kept[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
+  if (!slot.known || slot.level_bits != bits || slot.level_divisor != settings.level_divisor) {
+    slot = {bits, settings.level_divisor, true, amplitude_worked_out(level_db, settings.level_divisor)};
+  }
+  return slot.amplitude;
 }
 
 // The coordinates before the tilt, r times the first factor, times the second.
 struct Direction {
   std::int16_t elevation_deg, azimuth_deg;
-  float elevation_rad, turned_azimuth_rad;
+  float azimuth_offset_rad;
 };
 
 void store_untilted(PointTable& points, std::int16_t n, std::int16_t radius, const Direction& direction) {
   long double r = radius;
-  static KeptByDegree elevations, azimuths;
-  const CosineSine elevation = elevations.get(direction.elevation_deg, direction.elevation_rad);
-  const CosineSine turned_azimuth = azimuths.get(direction.azimuth_deg, direction.turned_azimuth_rad);
+  static KeptByDegree elevations(elevation_rad_of), azimuths(turned_azimuth_rad_of);
+  const CosineSine elevation = elevations.get(direction.elevation_deg, 0.0f);
+  const CosineSine turned_azimuth = azimuths.get(direction.azimuth_deg, direction.azimuth_offset_rad);
   points.x[n] = round_to_int16(r * turned_azimuth.cosine * elevation.cosine);
   points.y[n] = round_to_int16(r * turned_azimuth.sine * elevation.cosine);
   points.z[n] = round_to_int16(r * elevation.sine);
@@ -124,10 +148,7 @@ std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints,
   const std::int16_t elevation_deg = elevation_of(ints, vertical_angle_deg);
   const float amplitude = amplitude_of(settings, third_level_db);
   const std::int16_t radius = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
-  const float elevation_rad = to_single(degrees_to_radians(elevation_deg));
-  const float azimuth_rad = to_single(degrees_to_radians(azimuth_deg));
-  const float turned_azimuth_rad = to_single(static_cast<long double>(azimuth_rad) + settings.azimuth_offset);
-  store_untilted(points, n, radius, {elevation_deg, azimuth_deg, elevation_rad, turned_azimuth_rad});
+  store_untilted(points, n, radius, {elevation_deg, azimuth_deg, settings.azimuth_offset});
   store_radius(points, n, radius);
   tilt_into_view(settings, points, n);
   return radius;

@@ -3,8 +3,6 @@
 #include "input/pattern_reader.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
 
 #include "geometry/conversion.h"
 #include "platform/text.h"
@@ -16,24 +14,52 @@ namespace {
 // The header is the first item that starts with this word, exactly.
 constexpr std::string_view header_word = "ANGLE";
 
+// Where each field of a sample item stands: first position (1 = first)
+// and length. Positions past the item's end read as blanks.
+struct Field {
+  int start, length;
+  std::string_view of(std::string_view item) const {
+    const auto first = static_cast<std::size_t>(start - 1);
+    return first < item.size() ? item.substr(first, static_cast<std::size_t>(length)) : std::string_view{};
+  }
+};
+constexpr Field vertical_angle_field{1, 10}, azimuth_field{15, 5}, first_level_field{28, 11},
+    second_level_field{42, 8}, third_level_field{56, 8};
+
 // Angles are whole degrees: the field's number rounded, halves to even.
-std::int16_t angle_field(std::string_view item, int start, int length) {
-  return round_to_int16(text_to_number(substring(item, start, length)));
+std::int16_t angle_of(std::string_view item, Field field) {
+  return round_to_int16(text_to_number(field.of(item)));
 }
 
-float level_field(std::string_view item, int start, int length) {
-  return to_single(text_to_number(substring(item, start, length)));
-}
+float level_of(std::string_view item, Field field) { return to_single(text_to_number(field.of(item))); }
 
 // Reads items up to and including the header; false when the file ends
 // without one.
 bool find_header(TextFile& file, Progress& progress) {
   while (true) {
     progress.check();
-    const std::string item = file.read_item();
+    const std::string_view item = file.read_item();
     if (substring(item, 1, 5) == header_word) return true;
     if (file.at_end()) return false;
   }
+}
+
+bool is_passed_over(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Text to number passes over blanks, tabs and line breaks anywhere, then
+// takes a sign and a point before the first digit.
+bool field_holds_a_number(std::string_view field) {
+  std::size_t at = 0;
+  // Takes the next character that is not passed over when `wanted` says so.
+  const auto take_next_if = [&](auto wanted) {
+    while (at < field.size() && is_passed_over(field[at])) ++at;
+    const bool taken = at < field.size() && wanted(field[at]);
+    if (taken) ++at;
+    return taken;
+  };
+  take_next_if([](char c) { return c == '+' || c == '-'; });
+  take_next_if([](char c) { return c == '.'; });
+  return take_next_if([](char c) { return c >= '0' && c <= '9'; });
 }
 
 struct SampleReader {
@@ -46,7 +72,7 @@ struct SampleReader {
   // One sample item becomes point n.
   void read_sample(std::int16_t n, Reading& reading) {
     progress.unit(n);
-    const std::string item = file.read_item();
+    const std::string_view item = file.read_item();
     const Sample sample = sample_from_item(item);
     const std::int16_t radius = convert_and_store(settings, ints, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
@@ -74,24 +100,17 @@ struct SampleReader {
 
 Sample sample_from_item(std::string_view item) {
   Sample sample{};
-  sample.vertical_angle_deg = angle_field(item, 1, 10);
-  sample.azimuth_deg = angle_field(item, 15, 5);
-  sample.first_level_db = level_field(item, 28, 11);
-  sample.second_level_db = level_field(item, 42, 8);
-  sample.third_level_db = level_field(item, 56, 8);
+  sample.vertical_angle_deg = angle_of(item, vertical_angle_field);
+  sample.azimuth_deg = angle_of(item, azimuth_field);
+  sample.first_level_db = level_of(item, first_level_field);
+  sample.second_level_db = level_of(item, second_level_field);
+  sample.third_level_db = level_of(item, third_level_field);
   return sample;
 }
 
 bool sample_holds_a_number(std::string_view item) {
-  constexpr std::pair<int, int> fields[] = {{1, 10}, {15, 5}, {28, 11}, {42, 8}, {56, 8}};
-  for (auto [start, length] : fields) {
-    std::string field(substring(item, start, length));
-    // Text to number passes over these anywhere, then takes a sign.
-    std::erase_if(field, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    std::string_view rest = field;
-    if (rest.starts_with('+') || rest.starts_with('-')) rest.remove_prefix(1);
-    if (rest.starts_with('.')) rest.remove_prefix(1);
-    if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') return true;
+  for (Field field : {vertical_angle_field, azimuth_field, first_level_field, second_level_field, third_level_field}) {
+    if (field_holds_a_number(field.of(item))) return true;
   }
   return false;
 }

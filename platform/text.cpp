@@ -176,38 +176,38 @@ double convert(const CleanNumber& number) {
 // and power of ten are exact, so the one division gives what the full
 // reading gives. Anything else is left to the full reading.
 std::optional<double> plain_number(std::string_view text) {
-  std::size_t at = 0, end = text.size();
-  while (at < end && text[at] == ' ') ++at;
-  while (end > at && text[end - 1] == ' ') --end;
-  const bool negative = at < end && text[at] == '-';
-  if (at < end && (text[at] == '-' || text[at] == '+')) ++at;
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end && *at == ' ') ++at;
+  while (end > at && end[-1] == ' ') --end;
+  if (at == end) return std::nullopt;
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') ++at;
   constexpr int most_digits = 15;
-  std::uint64_t whole = 0;
-  int digits = 0, fraction_digits = 0;
-  bool after_point = false;
+  std::uint64_t whole = 0;  // wraps past 19 digits, which are refused below
+  int digits = 0;
+  const char* point = nullptr;
   for (; at < end; ++at) {
-    const char c = text[at];
-    if (c >= '0' && c <= '9') {
-      if (digits == most_digits) return std::nullopt;
-      whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit < 10) {
+      whole = whole * 10 + digit;
       ++digits;
-      fraction_digits += after_point;
-    } else if (c == '.' && !after_point) {
-      after_point = true;
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
     } else {
       return std::nullopt;
     }
   }
-  if (digits == 0) return std::nullopt;
+  if (digits == 0 || digits > most_digits) return std::nullopt;
   if (whole == 0) return 0.0;
-  const double value = static_cast<double>(whole) / powers_of_ten[static_cast<std::size_t>(fraction_digits)];
+  const auto fraction_digits = static_cast<std::size_t>(point == nullptr ? 0 : end - point - 1);
+  const double value = static_cast<double>(whole) / powers_of_ten[fraction_digits];
   return negative ? -value : value;
 }
 
-}  // namespace
-
-double text_to_number(std::string_view text) {
-  if (std::optional<double> value = plain_number(text)) return *value;
+// Every other text: blanks anywhere, exponents, long digit strings. Kept
+// out of line, so that the usual field does not pay for its set-up.
+[[gnu::noinline]] double any_number(std::string_view text) {
   Cursor cursor(text);
   CleanNumber number;
   read_sign(cursor, number.negative);
@@ -217,6 +217,13 @@ double text_to_number(std::string_view text) {
   const double value = convert(number);
   if (value == 0.0) return 0.0;
   return number.negative ? -value : value;
+}
+
+}  // namespace
+
+double text_to_number(std::string_view text) {
+  if (std::optional<double> value = plain_number(text)) return *value;
+  return any_number(text);
 }
 
 }  // namespace kalmur

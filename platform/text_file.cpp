@@ -19,6 +19,38 @@ namespace {
 constexpr std::size_t buffer_size = 65536;
 constexpr int ctrl_z = 26;
 
+// The bytes that end a plain item or are dropped from it.
+bool needs_a_rule(char byte) {
+  return byte == ',' || byte == '\r' || byte == '\n' || byte == '\0' || byte == ctrl_z;
+}
+
+constexpr std::uint64_t every_byte(std::uint8_t byte) { return 0x0101010101010101u * byte; }
+
+// Whether any of the eight bytes is below `limit` (at most 128), or equal
+// to `byte`: the borrow tricks that test all eight at once. A byte above a
+// true one may be marked too, so the word is then looked at byte by byte.
+bool any_below(std::uint64_t word, std::uint8_t limit) {
+  return ((word - every_byte(limit)) & ~word & every_byte(0x80)) != 0;
+}
+bool any_equal(std::uint64_t word, std::uint8_t byte) { return any_below(word ^ every_byte(byte), 1); }
+
+// The first comma, CR, LF, NUL or Ctrl-Z from `from` on, or `end`. All but
+// the comma lie below the blank, where only tabs and other rare control
+// characters lie with them, so the bytes are looked at eight at a time
+// until a word holds one of those or a comma.
+const char* first_needing_a_rule(const char* from, const char* end) {
+  for (; end - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    if (!any_below(word, ' ') && !any_equal(word, ',')) continue;
+    for (const char* byte = from; byte < from + 8; ++byte) {
+      if (needs_a_rule(*byte)) return byte;
+    }
+  }
+  while (from < end && !needs_a_rule(*from)) ++from;
+  return from;
+}
+
 // An open file descriptor, closed with the source.
 class FileSource : public ByteSource {
  public:
@@ -150,15 +182,11 @@ class ItemReader {
   bool take_ordinary_run(ItemText& text) {
     const char* begin = reinterpret_cast<const char*>(file_.buffer_.get()) + file_.position_;
     const char* end = reinterpret_cast<const char*>(file_.buffer_.get()) + file_.filled_;
-    const char* stop = std::find_if(begin, end, needs_a_rule);
+    const char* stop = first_needing_a_rule(begin, end);
     if (stop == begin) return false;
     text.add_run(std::string_view(begin, static_cast<std::size_t>(stop - begin)));
     file_.position_ += static_cast<std::size_t>(stop - begin);
     return true;
-  }
-
-  static bool needs_a_rule(char byte) {
-    return byte == ',' || byte == '\r' || byte == '\n' || byte == '\0' || byte == ctrl_z;
   }
 
   End end_line() {
@@ -208,7 +236,40 @@ TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;
 
-std::string TextFile::read_item() { return ItemReader(*this).read().text; }
+// The usual item: a plain one that ends in a comma, or in a CR whose next
+// byte is in the buffer too, with no LF, NUL or Ctrl-Z before that. It is
+// taken where it lies, by the same rules; anything else is read by the
+// rules byte by byte, from the same place.
+std::optional<std::string_view> TextFile::plain_item_in_buffer() {
+  if (!source_) return std::nullopt;
+  const char* const buffer = reinterpret_cast<const char*>(buffer_.get());
+  const char* start = buffer + position_;
+  const char* const end = buffer + filled_;
+  while (start < end && (*start == ' ' || *start == '\t')) ++start;
+  if (start == end || *start == '"') return std::nullopt;
+  const char* const stop = first_needing_a_rule(start, end);
+  if (stop == end) return std::nullopt;
+  const char* next_item;
+  if (*stop == ',') {
+    next_item = stop + 1;
+  } else if (*stop == '\r' && stop + 1 < end) {
+    next_item = stop + 1 + (stop[1] == '\n');
+  } else {
+    return std::nullopt;
+  }
+  const char* item_end = start + std::min<std::size_t>(static_cast<std::size_t>(stop - start), longest_item);
+  while (item_end > start && item_end[-1] == ' ') --item_end;
+  position_ = static_cast<std::size_t>(next_item - buffer);
+  return std::string_view(start, static_cast<std::size_t>(item_end - start));
+}
+
+std::string_view TextFile::read_item() {
+  if (std::optional<std::string_view> item = plain_item_in_buffer()) return *item;
+  item_ = read_item_byte_by_byte();
+  return item_;
+}
+
+std::string TextFile::read_item_byte_by_byte() { return ItemReader(*this).read().text; }
 
 bool TextFile::at_end() {
   const int byte = peek();

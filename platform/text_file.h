@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,7 +52,13 @@ class TextFile {
   //  - The end of the file or a Ctrl-Z ends any item; the Ctrl-Z stays
   //    unread, so the file stays at its end.
   // "Bad file name or number" after close.
-  std::string read_item();
+  // The item stays valid until the file is next read, asked whether it is
+  // at its end, or closed: the usual one, a plain item whose end is in the
+  // buffer already, is not copied out of it.
+  std::string_view read_item();
+  // The same item taken byte by byte by the rules alone: the long way,
+  // kept to compare with.
+  std::string read_item_byte_by_byte();
   // True when no byte is left or the next byte is Ctrl-Z.
   bool at_end();
   void close();
@@ -69,12 +76,14 @@ class TextFile {
   int peek();   // next byte, -1 at the end
   int next();   // consumes it
   bool refill();
+  std::optional<std::string_view> plain_item_in_buffer();
 
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t position_ = 0, filled_ = 0;
   std::function<void()> before_buffer_;
   bool dropped_line_feeds_ = false;
+  std::string item_;  // the last item read by the rules
 };
 
 // The first item of a line as prompted input takes it, and whether text

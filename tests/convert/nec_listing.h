@@ -65,7 +65,7 @@ inline ReadBack read_back(const std::string& pattern_text) {
   ReadBack result;
   TextFile file = TextFile::from_bytes(pattern_text);
   for (;;) {
-    const std::string item = file.read_item();
+    const std::string item(file.read_item());
     if (item.starts_with("ANGLE")) break;
     result.free_text.push_back(item);
     if (file.at_end()) return result;

@@ -83,8 +83,9 @@ TEST(Conversion, RadiansUseTheProgramsOwnTwoPi) {
 // afresh.
 Coordinates point_the_long_way(const Settings& settings, int vertical_deg, int azimuth_deg, float level_db) {
   const int elevation_deg = vertical_deg < 0 ? vertical_deg - 90 : 90 - vertical_deg;
-  const float amplitude = to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / 6.0L);
-  const long double r = round_to_int16(32767.0L * amplitude);
+  const float amplitude =
+      to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / settings.level_divisor);
+  const long double r = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
   const float elevation = to_single(degrees_to_radians(static_cast<float>(elevation_deg)));
   const float azimuth = to_single(degrees_to_radians(static_cast<float>(azimuth_deg)));
   const float turned = to_single(static_cast<long double>(azimuth) + settings.azimuth_offset);
@@ -96,12 +97,17 @@ Coordinates point_the_long_way(const Settings& settings, int vertical_deg, int a
 }
 
 // The cosines, sines and powers of ten are kept from sample to sample:
-// however many angles and levels come and in whatever order, each point
-// is the one its own sample gives.
+// however many angles and levels come and in whatever order, and whatever
+// the azimuth offset and the level divisor, each point is the one its own
+// sample gives.
 TEST(Conversion, EverySampleGivesItsOwnPoint) {
   TestRun run;
+  const float offsets_rad[] = {run.state.settings.azimuth_offset, 0.0f, -1.25f};
+  const std::int16_t divisors[] = {run.state.settings.level_divisor, 12};
   std::mt19937 random(11);
   for (int k = 0; k < 20000; ++k) {
+    run.state.settings.azimuth_offset = offsets_rad[k / 1000 % 3];
+    run.state.settings.level_divisor = divisors[k / 1500 % 2];
     const int vertical_deg = static_cast<int>(random() % 401) - 200;
     const int azimuth_deg = static_cast<int>(random() % 721) - 360;
     const float level_db = static_cast<float>(random() % 11500) / 100.0f - 99.99f;

@@ -53,11 +53,12 @@ void expect_sorted_permutation(const RunState& state, int n, const char* what) {
   EXPECT_EQ(state.points.draw_order[n + 1], point_capacity) << what << " n=" << n;
 }
 
-enum class Shape { Random, Rising, Falling, AllEqual, FewValues, DeepestLast, Extremes };
+enum class Shape { Random, Rising, Falling, AllEqual, FewValues, Narrow, DeepestLast, Extremes };
 
 std::vector<std::int16_t> depths_of(Shape shape, int n, std::mt19937& random) {
   std::uniform_int_distribution<int> any(-20000, 20000);
   std::uniform_int_distribution<int> few(-2, 2);
+  std::uniform_int_distribution<int> narrow(-60, 60);  // as a pattern's points: many share a depth
   std::vector<std::int16_t> depths;
   for (int k = 0; k < n; ++k) {
     int depth = 0;
@@ -67,6 +68,7 @@ std::vector<std::int16_t> depths_of(Shape shape, int n, std::mt19937& random) {
       case Shape::Falling: depth = 1000 - k * 3; break;
       case Shape::AllEqual: depth = 7; break;
       case Shape::FewValues: depth = few(random) * 1000; break;
+      case Shape::Narrow: depth = narrow(random); break;
       case Shape::DeepestLast: depth = k + 1 == n ? 30000 : any(random); break;
       case Shape::Extremes: depth = k % 3 == 0 ? 32767 : (k % 3 == 1 ? -32768 : any(random)); break;
     }
@@ -82,8 +84,8 @@ TEST(DepthSort, LeavesEveryPointOnceInNonDecreasingDepth) {
   struct Case { Shape shape; const char* name; };
   const Case cases[] = {{Shape::Random, "random"},         {Shape::Rising, "rising"},
                         {Shape::Falling, "falling"},       {Shape::AllEqual, "all equal"},
-                        {Shape::FewValues, "few values"},  {Shape::DeepestLast, "deepest last"},
-                        {Shape::Extremes, "extremes"}};
+                        {Shape::FewValues, "few values"},  {Shape::Narrow, "narrow"},
+                        {Shape::DeepestLast, "deepest last"}, {Shape::Extremes, "extremes"}};
   for (const Case& c : cases) {
     for (int n : {3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 37, 100, 171, 172, 173, 343, 344, 345, 1000, 1369, 4000}) {
       TestRun run;
@@ -122,22 +124,25 @@ SortEnd sort_with(Sort sort, const std::vector<std::int16_t>& depths) {
   return end;
 }
 
-// The two-sided order against the table shifted in place, the long way:
+// The sort by counts against the table shifted in place, the long way:
 // the same table, count and progress, failure included, for every shape of
-// input.
-TEST(DepthSort, TwoSidedOrderSortsAsTheTableShiftedInPlace) {
+// input and counts that start, end or cross a run of equal depths anywhere.
+TEST(DepthSort, SortByCountsSortsAsTheTableShiftedInPlace) {
   std::mt19937 random(1212);
+  std::uniform_int_distribution<int> any_count(3, 2000);
   for (Shape shape : {Shape::Random, Shape::Rising, Shape::Falling, Shape::AllEqual, Shape::FewValues,
-                      Shape::DeepestLast, Shape::Extremes}) {
-    for (int n : {0, 2, 3, 172, 343, 344, 600, 3000, 15000}) {
+                      Shape::Narrow, Shape::DeepestLast, Shape::Extremes}) {
+    std::vector<int> counts = {0, 1, 2, 3, 4, 5, 172, 343, 344, 600, 3000, 14999, 15000};
+    for (int k = 0; k < 8; ++k) counts.push_back(any_count(random));
+    for (int n : counts) {
       const std::vector<std::int16_t> depths = depths_of(shape, n, random);
       const SortEnd in_table = sort_with(sort_by_depth_in_table, depths);
-      const SortEnd two_sided = sort_with(sort_by_depth, depths);
+      const SortEnd by_counts = sort_with(sort_by_depth, depths);
       SCOPED_TRACE("shape " + std::to_string(static_cast<int>(shape)) + ", n=" + std::to_string(n));
-      EXPECT_EQ(two_sided.error, in_table.error);
-      EXPECT_EQ(two_sided.sorted_count, in_table.sorted_count);
-      EXPECT_TRUE(two_sided.table == in_table.table);
-      EXPECT_TRUE(two_sided.told == in_table.told);
+      EXPECT_EQ(by_counts.error, in_table.error);
+      EXPECT_EQ(by_counts.sorted_count, in_table.sorted_count);
+      EXPECT_TRUE(by_counts.table == in_table.table);
+      EXPECT_TRUE(by_counts.told == in_table.told);
     }
   }
 }

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,7 @@ namespace kalmur {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 using testing::error_of;
 
 // Hands out one byte per read, so that every byte meets a buffer refill.
@@ -103,6 +108,87 @@ TEST(ReadItem, SameItemsWhenEveryByteNeedsARefill) {
     SCOPED_TRACE(c.what);
     TextFile file(std::make_unique<TrickleSource>(c.bytes));
     expect_items(file, c);
+  }
+}
+
+// Hands out the bytes in reads of random lengths, so that buffer edges
+// fall anywhere in an item and around its end.
+class ChunkSource : public ByteSource {
+ public:
+  ChunkSource(std::string bytes, unsigned seed) : bytes_(std::move(bytes)), random_(seed) {}
+  std::size_t read(std::uint8_t* into, std::size_t capacity) override {
+    std::uniform_int_distribution<std::size_t> length(1, 24);
+    const std::size_t count = std::min({length(random_), capacity, bytes_.size() - taken_});
+    std::memcpy(into, bytes_.data() + taken_, count);
+    taken_ += count;
+    return count;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t taken_ = 0;
+  std::mt19937 random_;
+};
+
+// Everything a run of reads shows: each item, whether the file was at its
+// end after it, the error that stopped the reading, and the dropped line
+// feeds.
+struct ItemsRead {
+  std::vector<std::string> items;
+  std::vector<bool> at_end_after;
+  std::optional<ErrorCode> error;
+  bool dropped_line_feeds = false;
+  bool operator==(const ItemsRead&) const = default;
+};
+
+template <class Read>
+ItemsRead read_all(TextFile& file, Read read) {
+  ItemsRead result;
+  result.error = error_of([&] {
+    for (int k = 0; k < 100000; ++k) {
+      result.items.emplace_back(read(file));
+      result.at_end_after.push_back(file.at_end());
+    }
+  });
+  result.dropped_line_feeds = file.dropped_line_feeds();
+  return result;
+}
+
+// Bytes that are mostly sample lines, with every byte that has a rule of
+// its own mixed in.
+std::string random_pattern_bytes(std::mt19937& random, std::size_t length) {
+  static constexpr std::string_view common = "          0123456789.-";
+  static constexpr std::string_view rare = ",\r\n\r\n\t\"\x1a\0 E"sv;
+  std::string bytes;
+  std::uniform_int_distribution<int> pick(0, 99);
+  while (bytes.size() < length) {
+    const int kind = pick(random);
+    if (kind < 3) {
+      bytes += rare[static_cast<std::size_t>(pick(random)) % rare.size()];
+    } else if (kind < 6) {
+      bytes += "\r\n";
+    } else {
+      bytes += common[static_cast<std::size_t>(pick(random)) % common.size()];
+    }
+  }
+  return bytes;
+}
+
+// The items taken where they lie in the buffer against the rules applied
+// byte by byte, the long way: the same items, ends and errors, whatever
+// the bytes and wherever the buffer edges fall.
+TEST(ReadItem, ItemsTakenInTheBufferAreThoseOfTheRules) {
+  std::mt19937 random(64);
+  const auto fast = [](TextFile& file) { return std::string(file.read_item()); };
+  const auto long_way = [](TextFile& file) { return file.read_item_byte_by_byte(); };
+  for (int k = 0; k < 400; ++k) {
+    const std::string bytes = random_pattern_bytes(random, k < 390 ? 1 + random() % 300 : 65536 + random() % 2000);
+    SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 300)));
+    TextFile whole_fast = TextFile::from_bytes(bytes), whole_long = TextFile::from_bytes(bytes);
+    const ItemsRead expected = read_all(whole_long, long_way);
+    EXPECT_TRUE(read_all(whole_fast, fast) == expected);
+    TextFile chunked(std::make_unique<ChunkSource>(bytes, static_cast<unsigned>(k)));
+    EXPECT_TRUE(read_all(chunked, fast) == expected);
   }
 }
 
