@@ -93,6 +93,11 @@ void Screen::fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribu
   if (left > right || top > bottom) return;
   const auto count = static_cast<std::size_t>(right - left + 1);
   std::uint8_t* pixels = row(top) + left;
+  if (count == 1) {
+    // A box's side: one store a row.
+    for (int y = top; y <= bottom; ++y, pixels += width) *pixels = attribute;
+    return;
+  }
   for (int y = top; y <= bottom; ++y, pixels += width) fill_pixels(pixels, count, attribute);
 }
 
