@@ -110,6 +110,8 @@ class Screen {
   void plot(std::int64_t x, std::int64_t y, std::uint8_t attribute) {
     if (x >= 0 && x < width && y >= 0 && y < height) pixels_[static_cast<std::size_t>(y * width + x)] = attribute;
   }
+  // The pixel at (x, y), which must be on the screen.
+  std::uint8_t* pixel_at(int x, int y) { return &pixels_[static_cast<std::size_t>(y * width + x)]; }
   // The rectangle between two opposite corners, clipped.
   void fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   void draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 
 #include "tests/platform/screen_picture.h"
 #include "tests/support/test_run.h"
@@ -123,6 +125,32 @@ TEST(Screen, BoxesAreClippedToTheScreen) {
   screen.box(-10, -10, -5, 500, 6);  // wholly off the left edge
   screen.filled_box(700, 0, 650, 479, 6);
   EXPECT_EQ(set_pixels_outside(screen, 0, 0, 0, 0), 4 + 4 + 4);
+}
+
+// Boxes against the long way, a pixel at a time, for corners on, across
+// and off every edge, thin and wide.
+TEST(Screen, BoxesSetThePixelsOfTheirSidesOrArea) {
+  std::mt19937 random(29);
+  auto any = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto corner = [&](int limit) { return any(0, 3) == 0 ? any(-40, limit + 40) : any(limit - 30, limit + 3) % limit; };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int x1 = corner(Screen::width), y1 = corner(Screen::height);
+    const int x2 = any(0, 3) == 0 ? x1 : x1 + any(-70, 70), y2 = any(0, 3) == 0 ? y1 : y1 + any(-20, 20);
+    const int colour = any(1, 15);
+    const bool filled = trial % 2 == 1;
+    Screen fast, long_way;
+    if (filled) {
+      fast.filled_box(x1, y1, x2, y2, colour);
+    } else {
+      fast.box(x1, y1, x2, y2, colour);
+    }
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+        if (filled || x == x1 || x == x2 || y == y1 || y == y2) long_way.set_pixel(x, y, colour);
+      }
+    }
+    ASSERT_TRUE(fast.pixels() == long_way.pixels()) << x1 << "," << y1 << " " << x2 << "," << y2 << " " << filled;
+  }
 }
 
 }  // namespace
