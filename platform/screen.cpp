@@ -4,7 +4,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/failure.h"
 #include "platform/numbers.h"
@@ -21,20 +23,38 @@ const std::array<Rgb6, 16>& startup_palette() {
   return palette;
 }
 
+std::unique_ptr<Screen::Pixels, Screen::FreeMemory> Screen::blank_pixels() {
+  auto* pixels = static_cast<Pixels*>(std::calloc(1, sizeof(Pixels)));
+  if (pixels == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<Pixels, FreeMemory>(pixels);
+}
+
 Screen::Screen() { set_graphics_mode(); }
 
+Screen::Screen(const Screen& other)
+    : palette_(other.palette_),
+      last_x_(other.last_x_),
+      last_y_(other.last_y_),
+      changes_(other.changes_),
+      blank_at_changes_(other.blank_at_changes_) {
+  *pixels_ = *other.pixels_;
+}
+
 void Screen::set_graphics_mode() {
-  ++changes_;
-  pixels_.fill(0);
+  clear();
   palette_ = startup_palette();
   // A fresh mode references the centre of the screen.
   last_x_ = width / 2;
   last_y_ = height / 2;
 }
 
+// Every drawing operation counts a change, so a screen whose count has not
+// moved since it was blank is blank still.
 void Screen::clear() {
+  if (changes_ == blank_at_changes_) return;
   ++changes_;
-  pixels_.fill(0);
+  pixels_->fill(0);
+  blank_at_changes_ = changes_;
 }
 
 void Screen::set_palette(int attribute, std::int64_t value) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "tests/platform/screen_picture.h"
 #include "tests/support/test_run.h"
@@ -125,6 +126,39 @@ TEST(Screen, BoxesAreClippedToTheScreen) {
   screen.box(-10, -10, -5, 500, 6);  // wholly off the left edge
   screen.filled_box(700, 0, 650, 479, 6);
   EXPECT_EQ(set_pixels_outside(screen, 0, 0, 0, 0), 4 + 4 + 4);
+}
+
+// A clear is skipped while the screen is known to be blank: whatever
+// drew on it since, the clear and the graphics mode leave no pixel set.
+TEST(Screen, ClearAndGraphicsModeBlankTheScreenAfterEveryKindOfDrawing) {
+  Screen drawn;
+  drawn.set_pixel(9, 9, 4);
+  std::vector<std::uint8_t> image(64);
+  drawn.get_image(8, 8, 10, 10, image);
+  const std::function<void(Screen&)> drawings[] = {
+      [](Screen& s) { s.set_pixel(3, 3, 2); },
+      [](Screen& s) { s.line(0, 0, 20, 5, 2); },
+      [](Screen& s) { s.line(-5, -5, 700, 500, 2); },
+      [](Screen& s) { s.box(1, 1, 5, 5, 2); },
+      [](Screen& s) { s.filled_box(1, 1, 5, 5, 2); },
+      [](Screen& s) { s.flood_fill(100, 100, 2, 1); },
+      [&image](Screen& s) { s.put_image_or(30, 30, image); },
+      [](Screen& s) { s.row(7)[7] = 2; },
+      [&drawn](Screen& s) { s = drawn; },
+  };
+  for (std::size_t k = 0; k < std::size(drawings); ++k) {
+    for (bool graphics_mode : {false, true}) {
+      Screen screen;
+      screen.clear();
+      drawings[k](screen);
+      EXPECT_GT(set_pixels_outside(screen, 0, 0, 0, 0), 0) << "drawing " << k;
+      Screen copy = screen;
+      for (Screen* s : {&screen, &copy}) {
+        graphics_mode ? s->set_graphics_mode() : s->clear();
+        EXPECT_EQ(set_pixels_outside(*s, 0, 0, 0, 0), 0) << "drawing " << k << (graphics_mode ? ", mode" : ", clear");
+      }
+    }
+  }
 }
 
 // Boxes against the long way, a pixel at a time, for corners on, across
