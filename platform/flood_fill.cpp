@@ -123,14 +123,13 @@ class FloodFill {
       }
       return changed;
     }
-    // The last word may overlap the one before it: those pixels are painted
-    // already and compare equal.
-    std::uint64_t differing = 0;
+    // The last word may overlap the one before it. It is read first: read
+    // after the stores before it, it would wait for them to settle.
+    std::uint64_t differing = load_word(pixels + count - word_pixels) ^ paint_word_;
     for (int x = 0; x + word_pixels < count; x += word_pixels) {
       differing |= load_word(pixels + x) ^ paint_word_;
       std::memcpy(pixels + x, &paint_word_, word_pixels);
     }
-    differing |= load_word(pixels + count - word_pixels) ^ paint_word_;
     std::memcpy(pixels + count - word_pixels, &paint_word_, word_pixels);
     return differing != 0;
   }

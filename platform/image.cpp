@@ -119,7 +119,7 @@ void combine_short(const std::uint8_t* from, int count, std::uint8_t* to, Combin
 
 // `count` pixels from one place to another, eight at a time as one word.
 // The last word overlaps the one before it; both combinations below give
-// the same pixel when applied twice from the same source, and the source
+// the same pixel when applied twice to the same pixels, and the source
 // never overlaps the destination.
 template <class Combine>
 void combine_pixels(const std::uint8_t* from, int count, std::uint8_t* to, Combine combine) {
@@ -127,6 +127,11 @@ void combine_pixels(const std::uint8_t* from, int count, std::uint8_t* to, Combi
     combine_short(from, count, to, combine);
     return;
   }
+  // The last word is read before the others are written: read after them,
+  // it would wait for their stores to settle.
+  std::uint64_t last_laid, last_onto;
+  std::memcpy(&last_laid, from + count - 8, 8);
+  std::memcpy(&last_onto, to + count - 8, 8);
   for (int c = 0; c + 8 < count; c += 8) {
     std::uint64_t laid, onto;
     std::memcpy(&laid, from + c, 8);
@@ -134,11 +139,8 @@ void combine_pixels(const std::uint8_t* from, int count, std::uint8_t* to, Combi
     onto = combine(laid, onto);
     std::memcpy(to + c, &onto, 8);
   }
-  std::uint64_t laid, onto;
-  std::memcpy(&laid, from + count - 8, 8);
-  std::memcpy(&onto, to + count - 8, 8);
-  onto = combine(laid, onto);
-  std::memcpy(to + count - 8, &onto, 8);
+  last_onto = combine(last_laid, last_onto);
+  std::memcpy(to + count - 8, &last_onto, 8);
 }
 
 void copy_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
