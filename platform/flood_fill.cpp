@@ -8,6 +8,7 @@
 // word with the leftmost pixel in the lowest byte: a patch's runs are a
 // dozen pixels long, and a pixel at a time the fills took a tenth of a
 // large picture's time. No word reaches past the end of its row.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -41,9 +42,13 @@ std::uint64_t zero_bytes(std::uint64_t word) {
 int lowest_byte(std::uint64_t mask) { return std::countr_zero(mask) / 8; }
 int highest_byte(std::uint64_t mask) { return (63 - std::countl_zero(mask)) / 8; }
 
+// A run, and the run it was found from (none for the seed's run).
 struct Run {
   int y, left, right;
+  int parent_y, parent_left, parent_right;
 };
+
+constexpr int no_row = -2;
 
 class FloodFill {
  public:
@@ -58,14 +63,13 @@ class FloodFill {
   }
 
   void fill_from(int x, int y) {
-    Run seed_run = run_through(y, x);
+    Run seed_run = run_through(y, x, {y, 0, -1, no_row, 0, -1});
     paint_run(seed_run);
     pending_.push_back(seed_run);  // the seed's own run is followed even when unchanged
     while (!pending_.empty()) {
       Run run = pending_.back();
       pending_.pop_back();
-      visit_row(run.y - 1, run.left, run.right);
-      visit_row(run.y + 1, run.left, run.right);
+      follow(run);
     }
   }
 
@@ -104,9 +108,9 @@ class FloodFill {
   }
 
   // The run holding (x, y), a pixel without the border colour.
-  Run run_through(int y, int x) const {
+  Run run_through(int y, int x, const Run& parent) const {
     const std::uint8_t* pixels = screen_.row(y);
-    return {y, run_start(pixels, x), run_end(pixels, x)};
+    return {y, run_start(pixels, x), run_end(pixels, x), parent.y, parent.left, parent.right};
   }
 
   // Whether any pixel changed. A run that did not change is already painted
@@ -134,13 +138,27 @@ class FloodFill {
     return differing != 0;
   }
 
+  // The rows above and below. In the row of the run it was found from, the
+  // columns of that run are passed over: they hold that run alone, painted
+  // already, so painting it again would change nothing and follow nothing.
+  void follow(const Run& run) {
+    for (int y : {run.y - 1, run.y + 1}) {
+      if (y != run.parent_y) {
+        visit_row(y, run.left, run.right, run);
+        continue;
+      }
+      visit_row(y, run.left, std::min(run.right, run.parent_left - 1), run);
+      visit_row(y, std::max(run.left, run.parent_right + 1), run.right, run);
+    }
+  }
+
   // Paints every run of row y that touches columns left to right, and keeps
   // the ones that changed to be followed.
-  void visit_row(int y, int left, int right) {
-    if (y < 0 || y >= Screen::height) return;
+  void visit_row(int y, int left, int right, const Run& parent) {
+    if (y < 0 || y >= Screen::height || left > right) return;
     const std::uint8_t* pixels = screen_.row(y);
     for (int x = next_open(pixels, left, right); x <= right; x = next_open(pixels, x, right)) {
-      Run run = run_through(y, x);
+      Run run = run_through(y, x, parent);
       if (paint_run(run)) pending_.push_back(run);
       x = run.right + 1;
     }
