@@ -62,11 +62,24 @@ void PatchPainter::clear_scratch_corner(const PatchLayout& layout) {
                      background_attribute);
 }
 
+// Level colours are 6 and up: 0 marks a radius not met yet. A radius whose
+// colour fails is never kept, so it fails again where it is met again.
+std::int16_t PatchPainter::colour_of(std::int16_t radius, std::int16_t largest_radius) {
+  if (largest_radius != colours_largest_radius_) {
+    colours_.assign(largest_radius > 0 ? static_cast<std::size_t>(largest_radius) + 1 : 0, 0);
+    colours_largest_radius_ = largest_radius;
+  }
+  if (radius < 0 || static_cast<std::size_t>(radius) >= colours_.size()) return level_colour(radius, largest_radius);
+  std::int16_t& colour = colours_[static_cast<std::size_t>(radius)];
+  if (colour == 0) colour = level_colour(radius, largest_radius);
+  return colour;
+}
+
 void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_radius, std::int16_t largest_radius) {
   const PatchLayout layout = lay_out_patch(corners, picture_row_offset_, ints_);
   draw_outline(layout.scratch_outline, scratch_attribute);
   draw_scratch_box(layout, scratch_attribute);
-  const std::int16_t colour = level_colour(closing_radius, largest_radius);
+  const std::int16_t colour = colour_of(closing_radius, largest_radius);
   fill_in_scratch_corner(layout, colour);
   lay_onto_picture(layout);
   // The outline again, now in the picture: it covers exactly the scratch
