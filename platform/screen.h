@@ -123,8 +123,8 @@ class Screen {
   struct FreeMemory {
     void operator()(Pixels* pixels) const { std::free(pixels); }
   };
-  // From calloc: fresh memory from the system is blank already, so a short
-  // run touches only the pages it draws on and no clear is paid for.
+  // From calloc: memory fresh from the system comes blank, so a new screen
+  // is not written over once more, and its first clear is free.
   static std::unique_ptr<Pixels, FreeMemory> blank_pixels();
 
   std::unique_ptr<Pixels, FreeMemory> pixels_ = blank_pixels();
