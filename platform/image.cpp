@@ -96,31 +96,70 @@ void or_row(const std::uint8_t* planes_in, int w, std::uint8_t* pixels) {
   }
 }
 
-// `count` pixels copied, eight at a time as one word: a patch's rows are
-// too short for the string moves a memcpy becomes.
-void copy_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
-  int c = 0;
-  for (; c + 8 <= count; c += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, from + c, 8);
-    std::memcpy(to + c, &eight, 8);
+// Up to eight pixels from one place to another as one word (two when the
+// count is over four), the second overlapping the first: a patch's rows
+// are too short for a loop or the string moves a memcpy becomes.
+template <class Combine>
+void combine_short(const std::uint8_t* from, int count, std::uint8_t* to, Combine combine) {
+  if (count >= 4) {
+    std::uint32_t laid, onto;
+    std::memcpy(&laid, from, 4);
+    std::memcpy(&onto, to, 4);
+    onto = combine(laid, onto);
+    std::uint32_t last_laid, last_onto;
+    std::memcpy(&last_laid, from + count - 4, 4);
+    std::memcpy(&last_onto, to + count - 4, 4);
+    last_onto = combine(last_laid, last_onto);
+    std::memcpy(to, &onto, 4);
+    std::memcpy(to + count - 4, &last_onto, 4);
+    return;
   }
-  for (; c < count; ++c) to[c] = from[c];
+  for (int c = 0; c < count; ++c) to[c] = static_cast<std::uint8_t>(combine(from[c], to[c]));
 }
 
-// `count` pixels ORed into the screen; an image keeps the attributes' four
-// bits. Eight at a time, as one word.
-void or_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
-  constexpr std::uint64_t four_bits_of_each_byte = 0x0F0F0F0F0F0F0F0F;
-  int c = 0;
-  for (; c + 8 <= count; c += 8) {
+// `count` pixels from one place to another, eight at a time as one word.
+// The last word overlaps the one before it; both combinations below give
+// the same pixel when applied twice to the same pixels, and the source
+// never overlaps the destination.
+template <class Combine>
+void combine_pixels(const std::uint8_t* from, int count, std::uint8_t* to, Combine combine) {
+  if (count < 8) {
+    combine_short(from, count, to, combine);
+    return;
+  }
+  // The last word is read before the others are written: read after them,
+  // it would wait for their stores to settle.
+  std::uint64_t last_laid, last_onto;
+  std::memcpy(&last_laid, from + count - 8, 8);
+  std::memcpy(&last_onto, to + count - 8, 8);
+  for (int c = 0; c + 8 < count; c += 8) {
     std::uint64_t laid, onto;
     std::memcpy(&laid, from + c, 8);
     std::memcpy(&onto, to + c, 8);
-    onto |= laid & four_bits_of_each_byte;
+    onto = combine(laid, onto);
     std::memcpy(to + c, &onto, 8);
   }
-  for (; c < count; ++c) to[c] |= from[c] & 0x0F;
+  last_onto = combine(last_laid, last_onto);
+  std::memcpy(to + count - 8, &last_onto, 8);
+}
+
+void copy_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  combine_pixels(from, count, to, [](auto laid, auto) { return laid; });
+}
+
+// An image keeps the attributes' four bits.
+template <class Pixels>
+Pixels or_four_bits(Pixels laid, Pixels onto) {
+  constexpr auto four_bits_of_each_byte = static_cast<Pixels>(0x0F0F0F0F0F0F0F0F);
+  return static_cast<Pixels>(onto | (laid & four_bits_of_each_byte));
+}
+
+void or_pixels(const std::uint8_t* from, int count, std::uint8_t* to) {
+  combine_pixels(from, count, to, [](auto laid, auto onto) { return or_four_bits(laid, onto); });
+}
+
+bool overlap(int left, int top, int right, int bottom, int x, int y, int w, int h) {
+  return x <= right && left <= x + w - 1 && y <= bottom && top <= y + h - 1;
 }
 
 }  // namespace
@@ -157,8 +196,14 @@ void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t bu
   const int w = right - left + 1, h = bottom - top + 1;
   if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  // A patch is taken from the scratch corner and laid elsewhere: the
+  // pixels can go straight across.
+  if (!overlap(left, top, right, bottom, x, y, w, h)) {
+    for (int r = 0; r < h; ++r) or_pixels(row(top + r) + left, w, row(y + r) + x);
+    return;
+  }
   // The whole rectangle is taken before the first pixel is laid down: the
-  // two rectangles may overlap. A patch's image fits on the stack.
+  // two rectangles overlap. A patch's image fits on the stack.
   const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
   std::array<std::uint8_t, 4096> small;
   std::vector<std::uint8_t> large(area > small.size() ? area : 0);

@@ -68,21 +68,40 @@ bool wholly_on_screen(int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
-void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
-  ++changes_;
-  const LineWalk walk = walk_of(x1, y1, x2, y2);
-  const std::ptrdiff_t major_step = walk.major_dx + walk.major_dy * std::ptrdiff_t{width};
-  const std::ptrdiff_t minor_step = walk.minor_dx + walk.minor_dy * std::ptrdiff_t{width};
-  std::ptrdiff_t at = walk.start_y * width + walk.start_x;
-  std::int64_t term = 4 * walk.minor - walk.major;
-  for (std::int64_t k = 0; k <= walk.major; ++k, at += major_step) {
-    pixels_[static_cast<std::size_t>(at)] = attribute;
+namespace {
+
+// The walk of a line wholly on the screen, one pixel a major step. Both
+// extents are below 640 there, so the error term fits an int.
+void step_along(std::uint8_t* at, int major, int minor, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                std::uint8_t attribute) {
+  const int after_minor_step = 4 * (minor - major), after_major_step = 4 * minor;
+  int term = 4 * minor - major;
+  for (int k = 0; k <= major; ++k, at += major_step) {
+    *at = attribute;
     if (term >= 0) {
       at += minor_step;
-      term += 4 * (walk.minor - walk.major);
+      term += after_minor_step;
     } else {
-      term += 4 * walk.minor;
+      term += after_major_step;
     }
+  }
+}
+
+}  // namespace
+
+// The walk of walk_of, without its 64-bit extents.
+void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1, dy_extent = std::abs(y2 - y1);
+  const std::ptrdiff_t row_step = y2 < y1 ? -std::ptrdiff_t{width} : std::ptrdiff_t{width};
+  std::uint8_t* start = pixel_at(x1, y1);
+  if (dx >= dy_extent) {
+    step_along(start, dx, dy_extent, 1, row_step, attribute);
+  } else {
+    step_along(start, dy_extent, dx, row_step, 1, attribute);
   }
 }
 

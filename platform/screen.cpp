@@ -4,7 +4,9 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/failure.h"
 #include "platform/numbers.h"
@@ -21,20 +23,38 @@ const std::array<Rgb6, 16>& startup_palette() {
   return palette;
 }
 
+std::unique_ptr<Screen::Pixels, Screen::FreeMemory> Screen::blank_pixels() {
+  auto* pixels = static_cast<Pixels*>(std::calloc(1, sizeof(Pixels)));
+  if (pixels == nullptr) throw std::bad_alloc();
+  return std::unique_ptr<Pixels, FreeMemory>(pixels);
+}
+
 Screen::Screen() { set_graphics_mode(); }
 
+Screen::Screen(const Screen& other)
+    : palette_(other.palette_),
+      last_x_(other.last_x_),
+      last_y_(other.last_y_),
+      changes_(other.changes_),
+      blank_at_changes_(other.blank_at_changes_) {
+  *pixels_ = *other.pixels_;
+}
+
 void Screen::set_graphics_mode() {
-  ++changes_;
-  pixels_.fill(0);
+  clear();
   palette_ = startup_palette();
   // A fresh mode references the centre of the screen.
   last_x_ = width / 2;
   last_y_ = height / 2;
 }
 
+// Every drawing operation counts a change, so a screen whose count has not
+// moved since it was blank is blank still.
 void Screen::clear() {
+  if (changes_ == blank_at_changes_) return;
   ++changes_;
-  pixels_.fill(0);
+  pixels_->fill(0);
+  blank_at_changes_ = changes_;
 }
 
 void Screen::set_palette(int attribute, std::int64_t value) {
@@ -85,25 +105,50 @@ void fill_pixels(std::uint8_t* pixels, std::size_t count, std::uint8_t attribute
   }
 }
 
+// The positions between two ends given in either order, clipped to the
+// screen's 0 to limit - 1; none when first > last.
+struct Span {
+  int first, last;
+  bool empty() const { return first > last; }
+  std::size_t count() const { return static_cast<std::size_t>(last - first + 1); }
+};
+
+Span clipped(int end1, int end2, int limit) {
+  return {std::max(std::min(end1, end2), 0), std::min(std::max(end1, end2), limit - 1)};
+}
+
+void fill_column(std::uint8_t* pixels, std::size_t count, std::uint8_t attribute) {
+  for (std::size_t k = 0; k < count; ++k, pixels += Screen::width) *pixels = attribute;
+}
+
 }  // namespace
 
 void Screen::fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
-  int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), width - 1);
-  int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), height - 1);
-  if (left > right || top > bottom) return;
-  const auto count = static_cast<std::size_t>(right - left + 1);
-  std::uint8_t* pixels = row(top) + left;
-  for (int y = top; y <= bottom; ++y, pixels += width) fill_pixels(pixels, count, attribute);
+  const Span columns = clipped(x1, x2, width), rows = clipped(y1, y2, height);
+  if (columns.empty() || rows.empty()) return;
+  std::uint8_t* pixels = row(rows.first) + columns.first;
+  if (columns.count() == 1) {
+    fill_column(pixels, rows.count(), attribute);
+    return;
+  }
+  for (int y = rows.first; y <= rows.last; ++y, pixels += width) fill_pixels(pixels, columns.count(), attribute);
 }
 
+// The four sides clipped once: a patch draws two boxes, each side a few
+// pixels long.
 void Screen::box(int x1, int y1, int x2, int y2, int colour) {
-  std::uint8_t attribute = attribute_of(colour);
-  fill_rectangle(x1, y1, x2, y1, attribute);
-  fill_rectangle(x1, y2, x2, y2, attribute);
-  fill_rectangle(x1, y1, x1, y2, attribute);
-  fill_rectangle(x2, y1, x2, y2, attribute);
+  const std::uint8_t attribute = attribute_of(colour);
   last_x_ = x2;
   last_y_ = y2;
+  const Span columns = clipped(x1, x2, width), rows = clipped(y1, y2, height);
+  if (columns.empty() || rows.empty()) return;
+  ++changes_;
+  for (int y : {y1, y2}) {
+    if (y >= 0 && y < height) fill_pixels(pixel_at(columns.first, y), columns.count(), attribute);
+  }
+  for (int x : {x1, x2}) {
+    if (x >= 0 && x < width) fill_column(pixel_at(x, rows.first), rows.count(), attribute);
+  }
 }
 
 void Screen::filled_box(int x1, int y1, int x2, int y2, int colour) {

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <span>
 
 #include "platform/numbers.h"
@@ -83,10 +85,10 @@ class Screen {
   // Raw access for text drawing and displays.
   std::uint8_t* row(int y) {
     ++changes_;
-    return &pixels_[static_cast<std::size_t>(y) * width];
+    return &(*pixels_)[static_cast<std::size_t>(y) * width];
   }
-  const std::uint8_t* row(int y) const { return &pixels_[static_cast<std::size_t>(y) * width]; }
-  const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
+  const std::uint8_t* row(int y) const { return &(*pixels_)[static_cast<std::size_t>(y) * width]; }
+  const std::array<std::uint8_t, width * height>& pixels() const { return *pixels_; }
   const std::array<Rgb6, 16>& palette() const { return palette_; }
 
   // Grows whenever pixels may have changed (every drawing operation, every
@@ -95,9 +97,9 @@ class Screen {
   // may not show it already.
   std::uint64_t changes() const { return changes_; }
 
-  Screen(const Screen&) = default;
+  Screen(const Screen& other);
   Screen& operator=(const Screen& other) {
-    pixels_ = other.pixels_;
+    *pixels_ = *other.pixels_;
     palette_ = other.palette_;
     last_x_ = other.last_x_;
     last_y_ = other.last_y_;
@@ -108,17 +110,30 @@ class Screen {
  private:
   // An attribute into one pixel; nothing off the screen.
   void plot(std::int64_t x, std::int64_t y, std::uint8_t attribute) {
-    if (x >= 0 && x < width && y >= 0 && y < height) pixels_[static_cast<std::size_t>(y * width + x)] = attribute;
+    if (x >= 0 && x < width && y >= 0 && y < height) (*pixels_)[static_cast<std::size_t>(y * width + x)] = attribute;
   }
+  // The pixel at (x, y), which must be on the screen.
+  std::uint8_t* pixel_at(int x, int y) { return &(*pixels_)[static_cast<std::size_t>(y * width + x)]; }
   // The rectangle between two opposite corners, clipped.
   void fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   void draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);
   void draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute);
 
-  std::array<std::uint8_t, width * height> pixels_{};
+  using Pixels = std::array<std::uint8_t, width * height>;
+  struct FreeMemory {
+    void operator()(Pixels* pixels) const { std::free(pixels); }
+  };
+  // From calloc: memory fresh from the system comes blank, so a new screen
+  // is not written over once more, and its first clear is free.
+  static std::unique_ptr<Pixels, FreeMemory> blank_pixels();
+
+  std::unique_ptr<Pixels, FreeMemory> pixels_ = blank_pixels();
   std::array<Rgb6, 16> palette_{};
   int last_x_ = 0, last_y_ = 0;  // the last point referenced
   std::uint64_t changes_ = 0;
+  // The count of changes when every pixel was last known to be 0: a clear
+  // with no change since has nothing to do.
+  std::uint64_t blank_at_changes_ = 0;
 };
 
 // The palette the graphics mode starts with.

@@ -23,6 +23,18 @@ Pixel shifted(Pixel pixel, int columns, int rows, const Int16Arith& ints) {
 
 Pixel position_of(const CornerPosition& corner) { return {corner.column, corner.row}; }
 
+// n / 2 and n / 4 rounded to whole numbers, halves to even.
+int half_rounded(int n) {
+  const int down = n >> 1;
+  return (n & 1) != 0 ? down + (down & 1) : down;
+}
+
+int quarter_rounded(int n) {
+  const int down = n >> 2, rest = n & 3;
+  if (rest == 2) return down + (down & 1);
+  return rest < 2 ? down : down + 1;
+}
+
 // The outline runs A, B, D, C and back to A: along the closing point's row,
 // one row back, along that row and forward again, so that it never crosses
 // itself for a patch of a smooth surface.
@@ -75,14 +87,15 @@ Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) {
 
 // Each row pair is rounded to a whole row before the second halving, so
 // the seed row can differ by one from the plain average of the four rows.
+// The column pairs are halves, which single precision holds exactly, so
+// the columns are rounded once, from the sum of the four. Both in whole
+// numbers, halves to even; the results lie between the corners, so they
+// never overflow.
 Pixel fill_seed(const PatchPositions& corners) {
   const auto& [a, b, c, d] = corners;
-  float first_column_pair = to_single(a.column / 2.0L + b.column / 2.0L);
-  float second_column_pair = to_single(c.column / 2.0L + d.column / 2.0L);
-  std::int32_t first_row_pair = round_to_int32(a.row / 2.0L + b.row / 2.0L);
-  std::int32_t second_row_pair = round_to_int32(c.row / 2.0L + d.row / 2.0L);
-  return {round_to_int16(first_column_pair / 2.0L + second_column_pair / 2.0L),
-          round_to_int16(first_row_pair / 2.0L + second_row_pair / 2.0L)};
+  const int row = half_rounded(half_rounded(a.row + b.row) + half_rounded(c.row + d.row));
+  return {static_cast<std::int16_t>(quarter_rounded(a.column + b.column + c.column + d.column)),
+          static_cast<std::int16_t>(row)};
 }
 
 // q^4 as the square of the square rather than powl(q, 4), which is slow.

@@ -12,16 +12,6 @@ namespace {
 // Storage for one screen image: 71 x 71 elements of 4 bytes.
 constexpr std::size_t image_buffer_bytes = 71 * 71 * 4;
 
-PatchPositions positions_of(const Settings& settings, const Int16Arith& ints, const PointTable& points,
-                            const PatchCorners& corners) {
-  PatchPositions positions{};
-  const std::array<std::int16_t, 4> numbers{corners.a, corners.b, corners.c, corners.d};
-  for (std::size_t k = 0; k < numbers.size(); ++k) {
-    positions[k] = corner_position(settings, ints, points.y[numbers[k]], points.z[numbers[k]]);
-  }
-  return positions;
-}
-
 std::int16_t clear_background(Screen& screen) {
   const std::int16_t background_colour = background_attribute;
   screen.flood_fill(1, 1, background_colour, outline_attribute);
@@ -72,11 +62,24 @@ void PatchPainter::clear_scratch_corner(const PatchLayout& layout) {
                      background_attribute);
 }
 
+// Level colours are 6 and up: 0 marks a radius not met yet. A radius whose
+// colour fails is never kept, so it fails again where it is met again.
+std::int16_t PatchPainter::colour_of(std::int16_t radius, std::int16_t largest_radius) {
+  if (largest_radius != colours_largest_radius_) {
+    colours_.assign(largest_radius > 0 ? static_cast<std::size_t>(largest_radius) + 1 : 0, 0);
+    colours_largest_radius_ = largest_radius;
+  }
+  if (radius < 0 || static_cast<std::size_t>(radius) >= colours_.size()) return level_colour(radius, largest_radius);
+  std::int16_t& colour = colours_[static_cast<std::size_t>(radius)];
+  if (colour == 0) colour = level_colour(radius, largest_radius);
+  return colour;
+}
+
 void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_radius, std::int16_t largest_radius) {
   const PatchLayout layout = lay_out_patch(corners, picture_row_offset_, ints_);
   draw_outline(layout.scratch_outline, scratch_attribute);
   draw_scratch_box(layout, scratch_attribute);
-  const std::int16_t colour = level_colour(closing_radius, largest_radius);
+  const std::int16_t colour = colour_of(closing_radius, largest_radius);
   fill_in_scratch_corner(layout, colour);
   lay_onto_picture(layout);
   // The outline again, now in the picture: it covers exactly the scratch
@@ -85,10 +88,29 @@ void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_rad
   clear_scratch_corner(layout);
 }
 
+// Worked out when a patch first needs it, as if it were worked out for
+// every patch: a point whose position overflows still fails at the first
+// patch it is a corner of.
+CornerPosition PatchPainter::position_of_point(const PointTable& points, std::int16_t point) {
+  const auto index = static_cast<std::size_t>(point);
+  if (point < 0 || index >= positions_.size()) {
+    return corner_position(settings_, ints_, points.y[point], points.z[point]);
+  }
+  KnownPosition& entry = positions_[index];
+  if (!entry.known) entry = {corner_position(settings_, ints_, points.y[point], points.z[point]), true};
+  return entry.position;
+}
+
 void PatchPainter::paint_closed_by(const PointTable& points, std::int16_t closing_point,
                                    std::int16_t largest_radius) {
   const PatchCorners corners = corners_of(closing_point, settings_.samples_per_row, ints_);
-  paint(positions_of(settings_, ints_, points, corners), points.radius[closing_point], largest_radius);
+  // The closing point has the largest number of the four corners.
+  if (closing_point >= 0 && static_cast<std::size_t>(closing_point) >= positions_.size()) {
+    positions_.resize(static_cast<std::size_t>(closing_point) + 1);
+  }
+  const PatchPositions positions{position_of_point(points, corners.a), position_of_point(points, corners.b),
+                                 position_of_point(points, corners.c), position_of_point(points, corners.d)};
+  paint(positions, points.radius[closing_point], largest_radius);
 }
 
 // A patch has four corners, so the loop starts at position 4: the three

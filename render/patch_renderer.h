@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/point_table.h"
 #include "core/progress.h"
@@ -14,7 +15,10 @@
 namespace kalmur {
 
 // Paints patches onto a screen. `picture_row_offset` is the rows between a
-// projected point and its picture position.
+// projected point and its picture position. A painter paints the patches
+// of one point table: it keeps the screen position of every point it has
+// met, since each point is a corner of up to four patches, and the level
+// colour of every radius.
 class PatchPainter {
  public:
   PatchPainter(Screen& screen, const Settings& settings, const Int16Arith& ints, int picture_row_offset);
@@ -33,11 +37,22 @@ class PatchPainter {
   void fill_in_scratch_corner(const PatchLayout& layout, std::int16_t colour);
   void lay_onto_picture(const PatchLayout& layout);
   void clear_scratch_corner(const PatchLayout& layout);
+  CornerPosition position_of_point(const PointTable& points, std::int16_t point);
+  std::int16_t colour_of(std::int16_t radius, std::int16_t largest_radius);
+
+  struct KnownPosition {
+    CornerPosition position;
+    bool known;
+  };
 
   Screen& screen_;
   const Settings& settings_;
   const Int16Arith& ints_;
   int picture_row_offset_;
+  std::vector<KnownPosition> positions_;  // by point number
+  // Level colours by radius, 0 where not known yet, for one largest radius.
+  std::vector<std::int16_t> colours_;
+  int colours_largest_radius_ = -1;
 };
 
 // Every patch in draw order from position 4 to the sorted count, each

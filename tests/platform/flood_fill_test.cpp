@@ -1,6 +1,7 @@
 // The flood fill: regions closed by outlines, gaps, the screen edge, seeds
 // that paint nothing, runs that are not followed further, paint equal to
-// border, and agreement with a pixel-by-pixel search on random pictures.
+// border, and agreement with a pixel-by-pixel search and with the fill
+// done a pixel at a time on random pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -143,6 +144,74 @@ TEST(FloodFill, PaintsExactlyTheJoinedPixelsOnRandomPictures) {
     }
     screen.flood_fill(seed_x, seed_y, paint, 1);
     ASSERT_TRUE(screen.pixels() == expected) << "trial " << trial << " seed " << seed_x << "," << seed_y;
+  }
+}
+
+// The fill the long way, a pixel at a time: the rule the word-at-a-time
+// fill must keep, runs that did not change included.
+void fill_pixel_by_pixel(Screen& screen, int x, int y, std::uint8_t paint, std::uint8_t border) {
+  struct Run { int y, left, right; };
+  auto run_through = [&](int ry, int rx) {
+    const std::uint8_t* pixels = screen.row(ry);
+    int left = rx, right = rx;
+    while (left > 0 && pixels[left - 1] != border) --left;
+    while (right < Screen::width - 1 && pixels[right + 1] != border) ++right;
+    return Run{ry, left, right};
+  };
+  auto paint_run = [&](const Run& run) {
+    bool changed = false;
+    for (int px = run.left; px <= run.right; ++px) {
+      changed |= screen.row(run.y)[px] != paint;
+      screen.row(run.y)[px] = paint;
+    }
+    return changed;
+  };
+  if (screen.read_pixel(x, y) == -1 || screen.read_pixel(x, y) == border) return;
+  Run seed_run = run_through(y, x);
+  paint_run(seed_run);
+  std::vector<Run> pending = {seed_run};
+  while (!pending.empty()) {
+    Run run = pending.back();
+    pending.pop_back();
+    for (int ry : {run.y - 1, run.y + 1}) {
+      if (ry < 0 || ry >= Screen::height) continue;
+      for (int px = run.left; px <= run.right; ++px) {
+        if (screen.row(ry)[px] == border) continue;
+        Run next = run_through(ry, px);
+        if (paint_run(next)) pending.push_back(next);
+        px = next.right;
+      }
+    }
+  }
+}
+
+// Random pictures of border, paint and other colours, sparse and dense, in
+// blocks that reach the screen's edges and its last pixel: the fill agrees
+// with the long way pixel for pixel, paint equal to border included.
+TEST(FloodFill, AgreesWithTheFillPixelByPixel) {
+  std::mt19937 random(11);
+  auto any = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int trial = 0; trial < 300; ++trial) {
+    const int left = any(0, 1) ? 0 : any(0, 600), top = any(0, 1) ? 0 : any(0, 460);
+    const int right = any(0, 1) ? Screen::width - 1 : any(left, Screen::width - 1);
+    const int bottom = any(0, 1) ? Screen::height - 1 : any(top, Screen::height - 1);
+    const int border = any(0, 15), paint = any(0, 3) == 0 ? border : any(0, 15);
+    const int border_percent = any(0, 4) == 0 ? any(0, 3) : any(5, 60), paint_percent = any(0, 30);
+    Screen start;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        const int pick = any(0, 99);
+        start.row(y)[x] = static_cast<std::uint8_t>(pick < border_percent                  ? border
+                                                    : pick < border_percent + paint_percent ? paint
+                                                                                            : any(0, 15));
+      }
+    }
+    const int seed_x = any(left, right), seed_y = any(top, bottom);
+    Screen fast = start, long_way = start;
+    fast.flood_fill(seed_x, seed_y, paint, border);
+    fill_pixel_by_pixel(long_way, seed_x, seed_y, static_cast<std::uint8_t>(paint), static_cast<std::uint8_t>(border));
+    ASSERT_TRUE(fast.pixels() == long_way.pixels())
+        << "trial " << trial << " seed " << seed_x << "," << seed_y << " paint " << paint << " border " << border;
   }
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "tests/platform/screen_picture.h"
 #include "tests/support/test_run.h"
@@ -123,6 +126,65 @@ TEST(Screen, BoxesAreClippedToTheScreen) {
   screen.box(-10, -10, -5, 500, 6);  // wholly off the left edge
   screen.filled_box(700, 0, 650, 479, 6);
   EXPECT_EQ(set_pixels_outside(screen, 0, 0, 0, 0), 4 + 4 + 4);
+}
+
+// A clear is skipped while the screen is known to be blank: whatever
+// drew on it since, the clear and the graphics mode leave no pixel set.
+TEST(Screen, ClearAndGraphicsModeBlankTheScreenAfterEveryKindOfDrawing) {
+  Screen drawn;
+  drawn.set_pixel(9, 9, 4);
+  std::vector<std::uint8_t> image(64);
+  drawn.get_image(8, 8, 10, 10, image);
+  const std::function<void(Screen&)> drawings[] = {
+      [](Screen& s) { s.set_pixel(3, 3, 2); },
+      [](Screen& s) { s.line(0, 0, 20, 5, 2); },
+      [](Screen& s) { s.line(-5, -5, 700, 500, 2); },
+      [](Screen& s) { s.box(1, 1, 5, 5, 2); },
+      [](Screen& s) { s.filled_box(1, 1, 5, 5, 2); },
+      [](Screen& s) { s.flood_fill(100, 100, 2, 1); },
+      [&image](Screen& s) { s.put_image_or(30, 30, image); },
+      [](Screen& s) { s.row(7)[7] = 2; },
+      [&drawn](Screen& s) { s = drawn; },
+  };
+  for (std::size_t k = 0; k < std::size(drawings); ++k) {
+    for (bool graphics_mode : {false, true}) {
+      Screen screen;
+      screen.clear();
+      drawings[k](screen);
+      EXPECT_GT(set_pixels_outside(screen, 0, 0, 0, 0), 0) << "drawing " << k;
+      Screen copy = screen;
+      for (Screen* s : {&screen, &copy}) {
+        graphics_mode ? s->set_graphics_mode() : s->clear();
+        EXPECT_EQ(set_pixels_outside(*s, 0, 0, 0, 0), 0) << "drawing " << k << (graphics_mode ? ", mode" : ", clear");
+      }
+    }
+  }
+}
+
+// Boxes against the long way, a pixel at a time, for corners on, across
+// and off every edge, thin and wide.
+TEST(Screen, BoxesSetThePixelsOfTheirSidesOrArea) {
+  std::mt19937 random(29);
+  auto any = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto corner = [&](int limit) { return any(0, 3) == 0 ? any(-40, limit + 40) : any(limit - 30, limit + 3) % limit; };
+  for (int trial = 0; trial < 400; ++trial) {
+    const int x1 = corner(Screen::width), y1 = corner(Screen::height);
+    const int x2 = any(0, 3) == 0 ? x1 : x1 + any(-70, 70), y2 = any(0, 3) == 0 ? y1 : y1 + any(-20, 20);
+    const int colour = any(1, 15);
+    const bool filled = trial % 2 == 1;
+    Screen fast, long_way;
+    if (filled) {
+      fast.filled_box(x1, y1, x2, y2, colour);
+    } else {
+      fast.box(x1, y1, x2, y2, colour);
+    }
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) {
+      for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+        if (filled || x == x1 || x == x2 || y == y1 || y == y2) long_way.set_pixel(x, y, colour);
+      }
+    }
+    ASSERT_TRUE(fast.pixels() == long_way.pixels()) << x1 << "," << y1 << " " << x2 << "," << y2 << " " << filled;
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "platform/screen.h"
 #include "tests/render/surface_fixture.h"
@@ -72,6 +74,30 @@ TEST(FillSeed, RoundsEachRowPairFirstAndTheColumnsOnce) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(fill_seed(corners_at(c.corners)), c.seed) << ::testing::PrintToString(c.corners);
+  }
+}
+
+// The seed the long way, in long double with single-precision column pairs.
+Pixel fill_seed_in_reals(const PatchPositions& corners) {
+  const auto& [a, b, c, d] = corners;
+  float first_column_pair = to_single(a.column / 2.0L + b.column / 2.0L);
+  float second_column_pair = to_single(c.column / 2.0L + d.column / 2.0L);
+  std::int32_t first_row_pair = round_to_int32(a.row / 2.0L + b.row / 2.0L);
+  std::int32_t second_row_pair = round_to_int32(c.row / 2.0L + d.row / 2.0L);
+  return {round_to_int16(first_column_pair / 2.0L + second_column_pair / 2.0L),
+          round_to_int16(first_row_pair / 2.0L + second_row_pair / 2.0L)};
+}
+
+TEST(FillSeed, SameAsInRealsForCornersNearAndFarApart) {
+  std::mt19937 random(17);
+  for (int trial = 0; trial < 200000; ++trial) {
+    const int spread = trial % 3 == 0 ? 32767 : trial % 3 == 1 ? 600 : 3;
+    const int centre = trial % 3 == 0 ? 0 : std::uniform_int_distribution<int>(-32000, 32000)(random);
+    std::uniform_int_distribution<int> near(std::max(-32768, centre - spread), std::min(32767, centre + spread));
+    std::array<Pixel, 4> pixels{};
+    for (Pixel& pixel : pixels) pixel = {static_cast<std::int16_t>(near(random)), static_cast<std::int16_t>(near(random))};
+    const PatchPositions corners = corners_at(pixels);
+    ASSERT_EQ(fill_seed(corners), fill_seed_in_reals(corners)) << ::testing::PrintToString(pixels);
   }
 }
 

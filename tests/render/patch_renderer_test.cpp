@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 
 #include "render/palette.h"
 #include "tests/platform/screen_picture.h"
@@ -186,6 +189,30 @@ TEST(PaintPatch, ImageLargerThanThePatchBufferIsIllegal) {
     auto error = error_of([&] { paint_patch(run.state, corners, 5461); });
     EXPECT_EQ(error == ErrorCode::IllegalFunctionCall, c.fails) << c.height;
     EXPECT_TRUE(!error || error == ErrorCode::IllegalFunctionCall);
+  }
+}
+
+// A painter keeps the positions of the points it has met; painting each
+// patch with a painter of its own works every position out again, the
+// long way. Both give the same picture of a dense example.
+TEST(PaintSurface, OnePainterPaintsAsAFreshPainterForEveryPatch) {
+  std::ifstream file(std::string(KALMUR_SOURCE_DIR) + "/examples/phased_verticals.pat", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+    TestRun one_painter(*program), fresh_painters(*program);
+    for (TestRun* run : {&one_painter, &fresh_painters}) read_and_sort(run->state, text);
+    paint_surface_of(one_painter.state);
+    RunState& state = fresh_painters.state;
+    int patches = 0;
+    for (std::int16_t position = 4; position <= state.sorted_count; ++position) {
+      const std::int16_t point = state.points.draw_order[position];
+      if (!closes_patch(point, state.settings.samples_per_row, state.ints)) continue;
+      painter_for(state).paint_closed_by(state.points, point, state.reading.largest_radius);
+      ++patches;
+    }
+    state.screen.flood_fill(1, 1, background_attribute, outline_attribute);
+    EXPECT_GT(patches, 3000);
+    EXPECT_TRUE(one_painter.screen.pixels() == fresh_painters.screen.pixels()) << program->profile.module_name;
   }
 }
 
