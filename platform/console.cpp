@@ -319,7 +319,7 @@ std::uint8_t Console::wait_key() {
 }
 
 void Console::present() {
-  if (display_->frame_due()) present_now();
+  if (frame_due()) present_now();
 }
 
 void Console::present_now() {
