@@ -2,13 +2,21 @@
 // keeps its colour attribute, so a saved screen can be compared pixel by
 // pixel with the screen in memory. The fastest compression level keeps a
 // save to a few milliseconds; the picture is mostly one colour anyway.
+//
+// The file is put together here from its chunks, with zlib compressing the
+// rows: byte for byte what libpng writes with the same settings (rows
+// unfiltered, level 1, IDAT chunks of 8192 bytes), which the tests hold it
+// to, at a fraction of the cost. The deflate stream is raw, without zlib's
+// header and checksum, which are added here: the checksum is summed over
+// many rows at a time.
 #include "platform/screen_file.h"
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -26,64 +34,110 @@ namespace kalmur {
 
 namespace {
 
-constexpr int bits_per_pixel = 4;
 constexpr std::size_t packed_row_bytes = Screen::width / 2;
+constexpr std::size_t filtered_row_bytes = packed_row_bytes + 1;  // the filter type byte first
+constexpr std::size_t rows_at_a_time = 32;
+constexpr std::size_t idat_bytes = 8192;
 constexpr int fastest_compression = 1;
+constexpr int window_bits = 15;
+constexpr int memory_level = 8;
+constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// The zlib header of a 32 KiB window at level 1.
+constexpr std::array<std::uint8_t, 2> zlib_header = {0x78, 0x01};
 
-// Two pixels a byte, the left one in the high half.
-std::vector<std::uint8_t> packed_pixels(const Screen& screen) {
-  std::vector<std::uint8_t> packed(packed_row_bytes * Screen::height);
-  const auto& pixels = screen.pixels();
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    packed[i] = static_cast<std::uint8_t>((pixels[2 * i] & 0x0F) << 4 | (pixels[2 * i + 1] & 0x0F));
-  }
-  return packed;
+void put_u32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+                                 static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
-struct SinkState {
-  const ByteSink* sink;
-  std::exception_ptr error;
+// Length, type, data and the CRC of type and data.
+void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<const std::uint8_t> data) {
+  put_u32(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t type_at = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  const auto* crc_from = out.data() + type_at;
+  put_u32(out, static_cast<std::uint32_t>(crc32(crc32(0, nullptr, 0), crc_from, static_cast<uInt>(4 + data.size()))));
+}
+
+std::vector<std::uint8_t> header_data() {
+  std::vector<std::uint8_t> data;
+  put_u32(data, Screen::width);
+  put_u32(data, Screen::height);
+  const std::uint8_t rest[] = {4, 3, 0, 0, 0};  // 4 bits, palette, deflate, adaptive filters, not interlaced
+  data.insert(data.end(), rest, rest + sizeof rest);
+  return data;
+}
+
+std::vector<std::uint8_t> palette_data(const std::array<Rgb6, 16>& palette) {
+  std::vector<std::uint8_t> data;
+  for (const Rgb6& colour : palette) {
+    for (std::uint8_t component : {colour.red, colour.green, colour.blue}) data.push_back(component_to_8bit(component));
+  }
+  return data;
+}
+
+// The filter type (none), then two pixels a byte, the left one in the high half.
+void put_filtered_row(const std::uint8_t* pixels, std::uint8_t* row) {
+  row[0] = 0;
+  for (std::size_t i = 0; i < packed_row_bytes; ++i) {
+    row[i + 1] = static_cast<std::uint8_t>((pixels[2 * i] & 0x0F) << 4 | (pixels[2 * i + 1] & 0x0F));
+  }
+}
+
+// The zlib stream of the rows, header and checksum included.
+class RowCompressor {
+ public:
+  RowCompressor() {
+    if (deflateInit2(&stream_, fastest_compression, Z_DEFLATED, -window_bits, memory_level, Z_DEFAULT_STRATEGY) != Z_OK) {
+      throw std::bad_alloc();
+    }
+    compressed_.assign(zlib_header.begin(), zlib_header.end());
+  }
+  ~RowCompressor() { deflateEnd(&stream_); }
+  RowCompressor(const RowCompressor&) = delete;
+  RowCompressor& operator=(const RowCompressor&) = delete;
+
+  void add(std::span<const std::uint8_t> rows, bool last) {
+    checksum_ = adler32(checksum_, rows.data(), static_cast<uInt>(rows.size()));
+    stream_.next_in = const_cast<Bytef*>(rows.data());
+    stream_.avail_in = static_cast<uInt>(rows.size());
+    const int flush = last ? Z_FINISH : Z_NO_FLUSH;
+    for (;;) {
+      if (compressed_.size() == filled_) compressed_.resize(std::max<std::size_t>(2 * compressed_.size(), 16384));
+      stream_.next_out = compressed_.data() + filled_;
+      stream_.avail_out = static_cast<uInt>(compressed_.size() - filled_);
+      const int result = deflate(&stream_, flush);
+      filled_ = compressed_.size() - stream_.avail_out;
+      if (result == Z_STREAM_END) break;
+      if (result != Z_OK && result != Z_BUF_ERROR) throw std::runtime_error("the rows could not be compressed");
+      if (stream_.avail_out != 0 && !last) break;
+    }
+    if (last) {
+      compressed_.resize(filled_);
+      put_u32(compressed_, static_cast<std::uint32_t>(checksum_));
+    }
+  }
+  const std::vector<std::uint8_t>& compressed() const { return compressed_; }
+
+ private:
+  z_stream stream_{};
+  std::vector<std::uint8_t> compressed_;
+  std::size_t filled_ = zlib_header.size();
+  uLong checksum_ = adler32(0, nullptr, 0);
 };
 
-void write_to_sink(png_structp png, png_bytep data, png_size_t length) {
-  auto* state = static_cast<SinkState*>(png_get_io_ptr(png));
-  bool failed = false;
-  try {
-    (*state->sink)(std::span<const std::uint8_t>(data, length));
-  } catch (...) {
-    state->error = std::current_exception();
-    failed = true;
+std::vector<std::uint8_t> compressed_rows(const Screen& screen) {
+  RowCompressor compressor;
+  std::array<std::uint8_t, filtered_row_bytes * rows_at_a_time> rows;
+  const std::uint8_t* pixels = screen.pixels().data();
+  for (std::size_t y = 0; y < Screen::height; y += rows_at_a_time) {
+    const std::size_t count = std::min<std::size_t>(rows_at_a_time, Screen::height - y);
+    for (std::size_t r = 0; r < count; ++r) put_filtered_row(pixels + (y + r) * Screen::width, &rows[r * filtered_row_bytes]);
+    compressor.add(std::span(rows.data(), count * filtered_row_bytes), y + count == Screen::height);
   }
-  // Leaves through libpng's long jump, outside the handler above.
-  if (failed) png_error(png, "the byte sink failed");
-}
-
-void flush_nothing(png_structp) {}
-void on_png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void on_png_warning(png_structp, png_const_charp) {}
-
-void set_palette(png_structp png, png_infop info, const std::array<Rgb6, 16>& palette) {
-  std::array<png_color, 16> colours{};
-  for (std::size_t i = 0; i < palette.size(); ++i) {
-    colours[i] = {component_to_8bit(palette[i].red), component_to_8bit(palette[i].green),
-                  component_to_8bit(palette[i].blue)};
-  }
-  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
-}
-
-// libpng reports an error by a long jump back into this frame, which holds
-// nothing that needs a destructor.
-bool encode(png_structp png, png_infop info, const Screen& screen, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, Screen::width, Screen::height, bits_per_pixel, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  set_palette(png, info, screen.palette());
-  png_set_compression_level(png, fastest_compression);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  return true;
+  return compressor.compressed();
 }
 
 }  // namespace
@@ -94,28 +148,22 @@ std::uint8_t component_to_8bit(std::uint8_t component) {
 }
 
 void write_png(const Screen& screen, const ByteSink& sink) {
-  std::vector<std::uint8_t> packed = packed_pixels(screen);
-  std::array<png_bytep, Screen::height> rows{};
-  for (int y = 0; y < Screen::height; ++y) rows[y] = &packed[static_cast<std::size_t>(y) * packed_row_bytes];
-
-  SinkState state{&sink, nullptr};
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
-  if (!png) throw std::bad_alloc();
-  png_infop info = png_create_info_struct(png);
-  bool written = false;
-  if (info) {
-    png_set_write_fn(png, &state, write_to_sink, flush_nothing);
-    written = encode(png, info, screen, rows.data());
+  const std::vector<std::uint8_t> stream = compressed_rows(screen);
+  std::vector<std::uint8_t> file;
+  file.reserve(png_signature.size() + 25 + 60 + stream.size() + (stream.size() / idat_bytes + 1) * 12 + 12);
+  file.assign(png_signature.begin(), png_signature.end());
+  put_chunk(file, "IHDR", header_data());
+  put_chunk(file, "PLTE", palette_data(screen.palette()));
+  for (std::size_t at = 0; at < stream.size(); at += idat_bytes) {
+    put_chunk(file, "IDAT", std::span(stream).subspan(at, std::min(idat_bytes, stream.size() - at)));
   }
-  png_destroy_write_struct(&png, &info);
-  if (state.error) std::rethrow_exception(state.error);
-  if (!written) throw std::runtime_error("the PNG could not be encoded");
+  put_chunk(file, "IEND", {});
+  sink(file);
 }
 
 namespace {
 
 constexpr int most_links_followed = 40;
-constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 // The temporary file being written, for the emergency clean-up of a
 // signal handler: a fixed buffer, set and cleared around each save.
