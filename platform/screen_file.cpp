@@ -7,14 +7,17 @@
 // rows: byte for byte what libpng writes with the same settings (rows
 // unfiltered, level 1, IDAT chunks of 8192 bytes), which the tests hold it
 // to, at a fraction of the cost. The deflate stream is raw, without zlib's
-// header and checksum, which are added here: the checksum is summed over
-// many rows at a time.
+// header and checksum, which are added here: the checksum is summed 16
+// bytes at a time, where zlib sums one at a time.
 #include "platform/screen_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -86,6 +89,61 @@ void put_filtered_row(const std::uint8_t* pixels, std::uint8_t* row) {
   }
 }
 
+}  // namespace
+
+// The sums are taken modulo 65521 only every 5552 bytes, the most after
+// which they still fit in 32 bits; within those, 16 bytes at a time: the
+// first sum grows by the bytes, the second by the first sum after each
+// byte, which for 16 bytes is 16 times the first sum before them plus the
+// bytes weighted 16 down to 1.
+std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t> bytes) {
+  constexpr std::uint32_t modulus = 65521;
+  constexpr std::size_t most_before_modulo = 5552;
+  std::uint64_t first = sum & 0xFFFF, second = sum >> 16;
+  const std::uint8_t* next = bytes.data();
+  std::size_t left = bytes.size();
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights_low = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weights_high = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  auto total = [](__m128i lanes) {
+    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(lanes)));
+  };
+  while (left >= 16) {
+    const std::size_t blocks = std::min(left, most_before_modulo) / 16;
+    __m128i byte_sums = zero, earlier_byte_sums = zero, weighted_sums = zero;
+    for (std::size_t block = 0; block < blocks; ++block, next += 16) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+      earlier_byte_sums = _mm_add_epi32(earlier_byte_sums, byte_sums);
+      byte_sums = _mm_add_epi32(byte_sums, _mm_sad_epu8(sixteen, zero));
+      weighted_sums = _mm_add_epi32(weighted_sums, _mm_madd_epi16(_mm_unpacklo_epi8(sixteen, zero), weights_low));
+      weighted_sums = _mm_add_epi32(weighted_sums, _mm_madd_epi16(_mm_unpackhi_epi8(sixteen, zero), weights_high));
+    }
+    second += 16 * blocks * first + 16 * total(earlier_byte_sums) + total(weighted_sums);
+    first += total(byte_sums);
+    first %= modulus;
+    second %= modulus;
+    left -= 16 * blocks;
+  }
+#endif
+  while (left > 0) {
+    const std::size_t count = std::min(left, most_before_modulo);
+    for (std::size_t i = 0; i < count; ++i) {
+      first += next[i];
+      second += first;
+    }
+    next += count;
+    left -= count;
+    first %= modulus;
+    second %= modulus;
+  }
+  return static_cast<std::uint32_t>(second << 16 | first);
+}
+
+namespace {
+
 // The zlib stream of the rows, header and checksum included.
 class RowCompressor {
  public:
@@ -100,7 +158,7 @@ class RowCompressor {
   RowCompressor& operator=(const RowCompressor&) = delete;
 
   void add(std::span<const std::uint8_t> rows, bool last) {
-    checksum_ = adler32(checksum_, rows.data(), static_cast<uInt>(rows.size()));
+    checksum_ = continued_adler32(checksum_, rows);
     stream_.next_in = const_cast<Bytef*>(rows.data());
     stream_.avail_in = static_cast<uInt>(rows.size());
     const int flush = last ? Z_FINISH : Z_NO_FLUSH;
@@ -116,7 +174,7 @@ class RowCompressor {
     }
     if (last) {
       compressed_.resize(filled_);
-      put_u32(compressed_, static_cast<std::uint32_t>(checksum_));
+      put_u32(compressed_, checksum_);
     }
   }
   const std::vector<std::uint8_t>& compressed() const { return compressed_; }
@@ -125,7 +183,7 @@ class RowCompressor {
   z_stream stream_{};
   std::vector<std::uint8_t> compressed_;
   std::size_t filled_ = zlib_header.size();
-  uLong checksum_ = adler32(0, nullptr, 0);
+  std::uint32_t checksum_ = 1;
 };
 
 std::vector<std::uint8_t> compressed_rows(const Screen& screen) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -100,6 +101,24 @@ TEST(WritePng, WritesTheBytesLibpngWrites) {
       const std::vector<std::uint8_t> written = png_of(screen);
       ASSERT_EQ(written.size(), expected.size());
       EXPECT_TRUE(written == expected);
+    }
+  }
+}
+
+// zlib's own checksum is the long way: lengths around the 16-byte steps
+// and the 5552-byte stretches between reductions, bytes at their largest,
+// and a checksum continued over two pieces.
+TEST(ZlibChecksum, SumsAsZlibDoes) {
+  std::mt19937 random(9);
+  for (std::size_t length : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 154080}) {
+    for (bool largest : {false, true}) {
+      std::vector<std::uint8_t> bytes(length);
+      for (std::uint8_t& byte : bytes) byte = largest ? 255 : static_cast<std::uint8_t>(random());
+      const auto expected = static_cast<std::uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(length)));
+      EXPECT_EQ(continued_adler32(1, bytes), expected) << length << (largest ? " bytes of 255" : " random bytes");
+      const std::span<const std::uint8_t> all(bytes);
+      const std::size_t cut = length / 3;
+      EXPECT_EQ(continued_adler32(continued_adler32(1, all.first(cut)), all.subspan(cut)), expected) << length;
     }
   }
 }
