@@ -91,17 +91,25 @@ void put_filtered_row(const std::uint8_t* pixels, std::uint8_t* row) {
 
 }  // namespace
 
-// The sums are taken modulo 65521 only every 5552 bytes, the most after
-// which they still fit in 32 bits; within those, 16 bytes at a time: the
-// first sum grows by the bytes, the second by the first sum after each
+namespace {
+
+// The two sums of the checksum, taken modulo 65521 only every 5552 bytes:
+// the most after which they still fit in 32 bits.
+struct AdlerSums {
+  static constexpr std::uint32_t modulus = 65521;
+  static constexpr std::size_t most_before_modulo = 5552;
+  std::uint64_t first, second;
+  void reduce() {
+    first %= modulus;
+    second %= modulus;
+  }
+};
+
+// The first sum grows by each byte, the second by the first after each
 // byte, which for 16 bytes is 16 times the first sum before them plus the
-// bytes weighted 16 down to 1.
-std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t> bytes) {
-  constexpr std::uint32_t modulus = 65521;
-  constexpr std::size_t most_before_modulo = 5552;
-  std::uint64_t first = sum & 0xFFFF, second = sum >> 16;
-  const std::uint8_t* next = bytes.data();
-  std::size_t left = bytes.size();
+// bytes weighted 16 down to 1: sixteen bytes a step, in 32-bit lanes.
+// Leaves fewer than 16 bytes.
+void add_by_sixteens(AdlerSums& sums, std::span<const std::uint8_t>& bytes) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i weights_low = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
@@ -111,35 +119,46 @@ std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t>
     lanes = _mm_add_epi32(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_cvtsi128_si32(lanes)));
   };
-  while (left >= 16) {
-    const std::size_t blocks = std::min(left, most_before_modulo) / 16;
+  while (bytes.size() >= 16) {
+    const std::size_t steps = std::min(bytes.size(), AdlerSums::most_before_modulo) / 16;
     __m128i byte_sums = zero, earlier_byte_sums = zero, weighted_sums = zero;
-    for (std::size_t block = 0; block < blocks; ++block, next += 16) {
-      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+    for (std::size_t step = 0; step < steps; ++step) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + 16 * step));
       earlier_byte_sums = _mm_add_epi32(earlier_byte_sums, byte_sums);
       byte_sums = _mm_add_epi32(byte_sums, _mm_sad_epu8(sixteen, zero));
       weighted_sums = _mm_add_epi32(weighted_sums, _mm_madd_epi16(_mm_unpacklo_epi8(sixteen, zero), weights_low));
       weighted_sums = _mm_add_epi32(weighted_sums, _mm_madd_epi16(_mm_unpackhi_epi8(sixteen, zero), weights_high));
     }
-    second += 16 * blocks * first + 16 * total(earlier_byte_sums) + total(weighted_sums);
-    first += total(byte_sums);
-    first %= modulus;
-    second %= modulus;
-    left -= 16 * blocks;
+    sums.second += 16 * steps * sums.first + 16 * total(earlier_byte_sums) + total(weighted_sums);
+    sums.first += total(byte_sums);
+    sums.reduce();
+    bytes = bytes.subspan(16 * steps);
   }
+#else
+  (void)sums;
+  (void)bytes;
 #endif
-  while (left > 0) {
-    const std::size_t count = std::min(left, most_before_modulo);
-    for (std::size_t i = 0; i < count; ++i) {
-      first += next[i];
-      second += first;
+}
+
+void add_one_by_one(AdlerSums& sums, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const std::size_t count = std::min(bytes.size(), AdlerSums::most_before_modulo);
+    for (std::uint8_t byte : bytes.first(count)) {
+      sums.first += byte;
+      sums.second += sums.first;
     }
-    next += count;
-    left -= count;
-    first %= modulus;
-    second %= modulus;
+    sums.reduce();
+    bytes = bytes.subspan(count);
   }
-  return static_cast<std::uint32_t>(second << 16 | first);
+}
+
+}  // namespace
+
+std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t> bytes) {
+  AdlerSums sums{sum & 0xFFFF, sum >> 16};
+  add_by_sixteens(sums, bytes);
+  add_one_by_one(sums, bytes);
+  return static_cast<std::uint32_t>(sums.second << 16 | sums.first);
 }
 
 namespace {
