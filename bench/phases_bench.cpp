@@ -100,6 +100,19 @@ void png_in_memory(benchmark::State& bench) {
 }
 BENCHMARK(png_in_memory)->Unit(benchmark::kMillisecond);
 
+// The same bytes through libpng, the long way: what the writer saves.
+void png_in_memory_with_libpng(benchmark::State& bench) {
+  const Screen picture = finished_picture();
+  std::size_t bytes = 0;
+  for (auto _ : bench) {
+    bytes = 0;
+    write_png_with_libpng(picture, [&bytes](std::span<const std::uint8_t> chunk) { bytes += chunk.size(); });
+    benchmark::DoNotOptimize(bytes);
+  }
+  bench.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(png_in_memory_with_libpng)->Unit(benchmark::kMillisecond);
+
 void png_saved_to_file(benchmark::State& bench) {
   const Screen picture = finished_picture();
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "kalmur_phases_bench.png";

@@ -83,6 +83,7 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
   state.console.print("Reading point number:");
   state.progress.count_on_row(1);
   state.reading = read_pattern(file, state.settings, state.ints, state.points, state.progress);
+  state.progress.show_waiting_count();
   file.close();
 }
 
@@ -93,6 +94,7 @@ void sort_points(RunState& state) {
   // Without a header no point was read: the sort still seeds points 1 and 2.
   const std::int16_t point_count = state.reading.point_count;
   state.sorted_count = sort_by_depth(state.points, point_count, state.ints, state.progress);
+  state.progress.show_waiting_count();
 }
 
 void run_main_sequence(RunState& state, RunOptions options) {
@@ -109,6 +111,7 @@ namespace {
 
 // The error report, told on standard error too where notices go.
 int report_failure(RunState& state, ErrorCode error, RunNotices* notices) {
+  state.progress.show_waiting_count();  // the report goes below the counter
   if (notices) notices->failed(error, state.place());
   return state.console.end_run(error, false, state.place());
 }
@@ -134,7 +137,10 @@ int run_and_report(RunState& state, RunOptions options) {
   } catch (...) {
     error = ErrorCode::OutOfMemory;
   }
-  if (!error) return state.console.end_run(ErrorCode::Break, true, state.place());
+  if (!error) {
+    state.progress.show_waiting_count();
+    return state.console.end_run(ErrorCode::Break, true, state.place());
+  }
   return report_failure(state, *error, notices);
 }
 

@@ -32,29 +32,20 @@ namespace {
 constexpr std::uint8_t cell_attribute = 0;
 constexpr std::size_t module_name_width = 8;
 
-// Every character's cell as attributes, ready to copy row by row: the run
-// prints a progress number some 30000 times.
-using CellImage = std::array<std::uint8_t, Console::cell_width * Console::cell_height>;
-
-CellImage cell_image(const ConsoleFont::Glyph& glyph) {
-  CellImage image{};
-  for (int y = 0; y < Console::cell_height; ++y) {
+// Eight pixels of a glyph row at once: for each value of the row's byte,
+// its bits as attributes, the leftmost pixel in the high bit. Worked out by
+// the compiler, so that a run builds no images of the glyphs.
+using RowPixels = std::array<std::uint8_t, Console::cell_width>;
+constexpr std::array<RowPixels, 256> row_pixels = [] {
+  std::array<RowPixels, 256> rows{};
+  for (int bits = 0; bits < 256; ++bits) {
     for (int x = 0; x < Console::cell_width; ++x) {
-      bool lit = (glyph[y] >> (7 - x)) & 1;
-      image[y * Console::cell_width + x] = lit ? Console::text_attribute : cell_attribute;
+      const bool lit = (bits >> (Console::cell_width - 1 - x)) & 1;
+      rows[bits][x] = lit ? Console::text_attribute : cell_attribute;
     }
   }
-  return image;
-}
-
-const std::array<CellImage, 256>& cell_images() {
-  static const std::array<CellImage, 256> images = [] {
-    std::array<CellImage, 256> made{};
-    for (int code = 0; code < 256; ++code) made[code] = cell_image(console_font().glyph(code));
-    return made;
-  }();
-  return images;
-}
+  return rows;
+}();
 
 // What stands in for a display that is gone: it shows nothing and answers
 // every wait at once, as an input that has ended does.
@@ -140,10 +131,10 @@ void Console::put_character(std::uint8_t code) {
 }
 
 void Console::draw_cell(std::uint8_t code) {
-  const CellImage& cell = cell_images()[code];
+  const ConsoleFont::Glyph& glyph = console_font().glyph(code);
   std::uint8_t* cell_pixels = screen_.row((row_ - 1) * cell_height) + (column_ - 1) * cell_width;
   for (int y = 0; y < cell_height; ++y) {
-    std::memcpy(cell_pixels + y * Screen::width, &cell[static_cast<std::size_t>(y * cell_width)], cell_width);
+    std::memcpy(cell_pixels + y * Screen::width, row_pixels[glyph[y]].data(), cell_width);
   }
 }
 
@@ -319,7 +310,7 @@ std::uint8_t Console::wait_key() {
 }
 
 void Console::present() {
-  if (display_->frame_due()) present_now();
+  if (frame_due()) present_now();
 }
 
 void Console::present_now() {

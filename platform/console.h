@@ -62,6 +62,11 @@ class Console {
   // A progress point: when the display has a frame due, tells it the rows
   // changed since it last heard and lets it show the screen.
   void present();
+  // The two halves of a progress point, for a caller that brings the
+  // screen up to date only when a frame would show it: whether the display
+  // has a frame due (asked once a progress point), and the frame itself.
+  bool frame_due() { return display_->frame_due(); }
+  void present_now();
 
   // The report that ends a run (stop, error or break) and the last key.
   // Returns the exit status: 0 after the stop report, 1 after an error
@@ -96,7 +101,6 @@ class Console {
     int first, last;
   };
   LineRows line_of(int row) const;
-  void present_now();
   void mark_changed(int row);
   void tell_changed_rows();
   void tell_line(LineRows line, TrailingBlanks blanks);

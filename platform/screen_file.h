@@ -15,12 +15,19 @@ namespace kalmur {
 
 using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
-// Encodes the screen as a PNG into the sink. Errors the sink throws pass
-// on to the caller.
+// Encodes the screen as a PNG into the sink, in one piece. Errors the
+// sink throws pass on to the caller.
 void write_png(const Screen& screen, const ByteSink& sink);
+// The same PNG the long way, through libpng, a row at a time and a chunk
+// at a time: what write_png is held to.
+void write_png_with_libpng(const Screen& screen, const ByteSink& sink);
 
 // A 6-bit palette component as an 8-bit one: round(c x 255 / 63).
 std::uint8_t component_to_8bit(std::uint8_t component);
+
+// The checksum that ends a zlib stream (Adler-32), continued from `sum`
+// over the bytes; 1 starts it.
+std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t> bytes);
 
 // Where the screen is saved, if anywhere.
 //

@@ -230,8 +230,10 @@ TextFile TextFile::from_bytes(std::string bytes) {
   return TextFile(std::make_unique<MemorySource>(std::move(bytes)));
 }
 
+// The buffer is read only as far as it was filled, so it starts unwritten:
+// its 64 KiB are not cleared for every file and every prompt's reply.
 TextFile::TextFile(std::unique_ptr<ByteSource> source)
-    : source_(std::move(source)), buffer_(std::make_unique<std::uint8_t[]>(buffer_size)) {}
+    : source_(std::move(source)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size)) {}
 TextFile::TextFile(TextFile&&) noexcept = default;
 TextFile& TextFile::operator=(TextFile&&) noexcept = default;
 TextFile::~TextFile() = default;

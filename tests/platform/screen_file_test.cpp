@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <stdexcept>
 
 #include "tests/platform/png_decode.h"
@@ -58,6 +61,66 @@ TEST(WritePng, RoundTripsPixelsAndPalette) {
   }
   ASSERT_EQ(png->pixels.size(), screen.pixels().size());
   EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels().begin()));
+}
+
+std::vector<std::uint8_t> png_with_libpng_of(const Screen& screen) {
+  std::vector<std::uint8_t> bytes;
+  write_png_with_libpng(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  return bytes;
+}
+
+// Byte for byte the file libpng writes: screens that compress to nothing,
+// to one IDAT chunk or to many (noise), with runs, text-like blocks and
+// random palettes.
+TEST(WritePng, WritesTheBytesLibpngWrites) {
+  std::mt19937 random(3);
+  auto fill = [&](Screen& screen, auto pixel_at) {
+    for (int y = 0; y < Screen::height; ++y) {
+      for (int x = 0; x < Screen::width; ++x) screen.set_pixel(x, y, pixel_at(x, y) & 15);
+    }
+  };
+  struct Case { const char* name; std::function<int(int, int)> pixel_at; };
+  const Case cases[] = {
+      {"blank", [](int, int) { return 0; }},
+      {"all white", [](int, int) { return 15; }},
+      {"noise", [&](int, int) { return static_cast<int>(random()); }},
+      {"sparse dots", [&](int, int) { return random() % 97 == 0 ? 14 : 1; }},
+      {"runs", [&](int x, int y) { return (x / (1 + y % 23) + y / 5) % 3 == 0 ? 3 : 6; }},
+      {"noise below a blank top", [&](int, int y) { return y < 300 ? 0 : static_cast<int>(random()); }},
+      {"cells", [&](int x, int y) { return ((x / 8 * 7 + y / 16 * 13) % 5 == 0) ? ((x ^ y) & 1) * 15 : 0; }},
+  };
+  for (const Case& c : cases) {
+    for (int palette_round = 0; palette_round < 2; ++palette_round) {
+      SCOPED_TRACE(std::string(c.name) + (palette_round ? ", random palette" : ""));
+      Screen screen;
+      fill(screen, c.pixel_at);
+      if (palette_round) {
+        for (int i = 0; i < 16; ++i) screen.set_palette(i, static_cast<std::int32_t>(random() % 64 + 256 * (random() % 64) + 65536 * (random() % 64)));
+      }
+      const std::vector<std::uint8_t> expected = png_with_libpng_of(screen);
+      const std::vector<std::uint8_t> written = png_of(screen);
+      ASSERT_EQ(written.size(), expected.size());
+      EXPECT_TRUE(written == expected);
+    }
+  }
+}
+
+// zlib's own checksum is the long way: lengths around the 16-byte steps
+// and the 5552-byte stretches between reductions, bytes at their largest,
+// and a checksum continued over two pieces.
+TEST(ZlibChecksum, SumsAsZlibDoes) {
+  std::mt19937 random(9);
+  for (std::size_t length : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 154080}) {
+    for (bool largest : {false, true}) {
+      std::vector<std::uint8_t> bytes(length);
+      for (std::uint8_t& byte : bytes) byte = largest ? 255 : static_cast<std::uint8_t>(random());
+      const auto expected = static_cast<std::uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(length)));
+      EXPECT_EQ(continued_adler32(1, bytes), expected) << length << (largest ? " bytes of 255" : " random bytes");
+      const std::span<const std::uint8_t> all(bytes);
+      const std::size_t cut = length / 3;
+      EXPECT_EQ(continued_adler32(continued_adler32(1, all.first(cut)), all.subspan(cut)), expected) << length;
+    }
+  }
 }
 
 TEST(WritePng, AFailingSinkPassesItsErrorOn) {
