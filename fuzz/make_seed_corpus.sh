@@ -7,9 +7,10 @@
 #
 # The files that fill the point table (14999 and 15000 samples) go to
 # WHOLE_DIR instead (OUT_DIR when not given): a run of one sorts 15000
-# points at one depth, as long as a hundred typical runs under the
-# sanitizers, and a mutation of one changes a few of its 30000 bytes and
-# costs as much. They are worth running once each, not mutating.
+# points at one depth and takes some 150 ms under the sanitizers, as long
+# as a dozen runs of a typical pattern, and a mutation of one changes a
+# few of its 30000 bytes and costs as much. They are worth running once
+# each, not mutating.
 set -euo pipefail
 out=${1:?usage: make_seed_corpus.sh OUT_DIR [WHOLE_DIR]}
 whole=${2:-$out}
