@@ -6,7 +6,8 @@
 # Prints the executions run and what was found; a crash, a sanitizer
 # report, a leak, a hang (10 s for one input) or a fault found by a
 # harness's own checks fails the run, and the input that did it is kept as
-# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-).
+# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-;
+# a leak of the whole-run fuzzer fails its run at the end, with no input).
 set -uo pipefail
 shopt -s nullglob
 build=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
