@@ -34,10 +34,9 @@ else
   echo "compare_with_peer: /dev/shm is no tmpfs here: the pictures are saved to the disk only"
 fi
 trap 'rm -rf "$disk" ${memory:+"$memory"}' EXIT
-tmp=$disk
 
-typical=$source_dir/examples/dipole_over_ground.pat
-cp "$typical" "$tmp/typical.pat"
+# The patterns are written on the disk and copied to memory.
+cp "$source_dir/examples/dipole_over_ground.pat" "$disk/typical.pat"
 LC_ALL=C awk 'BEGIN {
   pi = atan2(0, -1)
   printf "HORIZONTAL HALF-WAVE DIPOLE, 405 X 37 SAMPLES\r\n\r\nANGLE     AZIM.            LEVEL1   LEVEL2      LEVEL3\r\n"
@@ -50,9 +49,9 @@ LC_ALL=C awk 'BEGIN {
       printf "%-10.2f    %5d        %11.2f   %8.2f      %8.2f\r\n", v, a, db, -99.99, db
     }
   }
-}' >"$tmp/largest.pat"
-printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$tmp/no_header.pat"
-[ -z "$memory" ] || cp "$tmp"/*.pat "$memory"/
+}' >"$disk/largest.pat"
+printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$disk/no_header.pat"
+[ -z "$memory" ] || cp "$disk"/*.pat "$memory"/
 
 have_peer=false
 if [ -x "$peer" ] && command -v gnuplot >/dev/null; then
@@ -61,21 +60,22 @@ else
   echo "compare_with_peer: no peer plotter at $peer (or no gnuplot): absolute times only"
 fi
 
+# in_place LABEL PROGRAM [ARGS...]: a command run in $folder, its label
+# ending in the place's name, with its temporary files there too.
+in_place() {
+  local label=$1
+  shift
+  commands+=("$label $place" - "TMPDIR=$folder" "$@" ::)
+}
+
 export KALMUR_DISPLAY=none
 commands=()
 for place in "${places[@]}"; do
   folder=${!place}
-  # in_place LABEL PROGRAM [ARGS...]: a command of this place, with its
-  # temporary files there too.
-  in_place() {
-    local label=$1
-    shift
-    commands+=("$label $place" - "TMPDIR=$folder" "$@" ::)
-  }
   in_place "kalmur typical" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/typical.pat"
   in_place "kalmur largest" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/largest.pat"
-  in_place "kalmur1 typical" "$build/kalmur1" -b -o "$folder/kalmur.png" "$folder/typical.pat"
-  in_place "kalmur1 largest" "$build/kalmur1" -b -o "$folder/kalmur.png" "$folder/largest.pat"
+  in_place "kalmur1 typical" "$build/kalmur1" -b -o "$folder/kalmur1.png" "$folder/typical.pat"
+  in_place "kalmur1 largest" "$build/kalmur1" -b -o "$folder/kalmur1.png" "$folder/largest.pat"
   in_place "kalmur no_header" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/no_header.pat"
   in_place "kalmur missing" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/missing.pat"
   if $have_peer; then
@@ -87,7 +87,7 @@ unset 'commands[${#commands[@]}-1]'  # the last "::"
 
 echo "Whole runs, median of $rounds alternating rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "disk: $disk ($(stat -f -c %T "$disk"))${memory:+; memory: $memory (tmpfs)}"
-"$timer" "$rounds" "${commands[@]}" | tee "$tmp/times"
+"$timer" "$rounds" "${commands[@]}" | tee "$disk/times"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v have_peer="$have_peer" '
   NR > 1 {
@@ -109,4 +109,4 @@ awk -v have_peer="$have_peer" '
       if ((keys[k] " memory") in median)
         printf "saving to the disk instead of memory: %-17s %+7.2f ms\n", keys[k],
                median[keys[k] " disk"] - median[keys[k] " memory"]
-  }' "$tmp/times"
+  }' "$disk/times"
