@@ -5,13 +5,18 @@
 # (14985 samples). Also the absolute times of kalmur1, of a file without a
 # header and of a missing file, and the peak resident memory of each.
 #
+# Every run is timed twice over in the same rounds: with the patterns read
+# from and the pictures saved to a folder on the disk, and to one in memory
+# (/dev/shm). The programs flush a saved picture to the disk before it
+# replaces the old one, which on a busy disk takes longer than the run
+# itself; the difference of the two shows that flush. In each place the
+# programs and the peer read the same files and save there, and the peer's
+# own temporary files go there too.
+#
 # usage: compare_with_peer.sh BUILD_DIR [ROUNDS]
 #   KALMUR_PEER  the peer plotter, called as PEER PATTERN OUT.png
 #                (default: ../shared/peers/gnuplot_plot.sh beside the source)
-#   TMPDIR       where the patterns are written and the pictures saved. The
-#                programs save with a flush to the disk, which on a busy
-#                disk takes longer than the whole run: TMPDIR=/dev/shm
-#                times the runs without it.
+#   KALMUR_BENCH_DISK  the folder on the disk (default: BUILD_DIR)
 set -euo pipefail
 build=$(cd "${1:?usage: compare_with_peer.sh BUILD_DIR [ROUNDS]}" && pwd)
 rounds=${2:-15}
@@ -19,13 +24,19 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 peer=${KALMUR_PEER:-$source_dir/../shared/peers/gnuplot_plot.sh}
 timer=$build/kalmur_run_timer
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-typical=$source_dir/examples/dipole_over_ground.pat
-# The largest plottable pattern, written here: a horizontal half-wave
-# dipole, vertical angles -202 to 202 degrees in 1 degree steps, 405 rows of
-# 37 azimuths, 14985 samples.
-largest=$tmp/largest.pat
+places=(disk)
+disk=$(mktemp -d -p "${KALMUR_BENCH_DISK:-$build}" bench.XXXXXX)
+memory=
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+  memory=$(mktemp -d -p /dev/shm kalmur-bench.XXXXXX)
+  places+=(memory)
+else
+  echo "compare_with_peer: /dev/shm is no tmpfs here: the pictures are saved to the disk only"
+fi
+trap 'rm -rf "$disk" ${memory:+"$memory"}' EXIT
+
+# The patterns are written on the disk and copied to memory.
+cp "$source_dir/examples/dipole_over_ground.pat" "$disk/typical.pat"
 LC_ALL=C awk 'BEGIN {
   pi = atan2(0, -1)
   printf "HORIZONTAL HALF-WAVE DIPOLE, 405 X 37 SAMPLES\r\n\r\nANGLE     AZIM.            LEVEL1   LEVEL2      LEVEL3\r\n"
@@ -38,47 +49,64 @@ LC_ALL=C awk 'BEGIN {
       printf "%-10.2f    %5d        %11.2f   %8.2f      %8.2f\r\n", v, a, db, -99.99, db
     }
   }
-}' >"$largest"
-printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$tmp/no_header.pat"
-for name in typical largest no_header missing; do
-  case $name in
-    typical) path=$typical ;;
-    largest) path=$largest ;;
-    no_header) path=$tmp/no_header.pat ;;
-    missing) path=$tmp/missing.pat ;;
-  esac
-  printf '%s\n' "$path" >"$tmp/$name.reply"
-done
+}' >"$disk/largest.pat"
+printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$disk/no_header.pat"
+[ -z "$memory" ] || cp "$disk"/*.pat "$memory"/
 
-export KALMUR_DISPLAY=none KALMUR_SCREEN=$tmp/kalmur.png
-commands=(
-  "kalmur typical"   "$tmp/typical.reply"   "$build/kalmur" ::
-  "kalmur largest"   "$tmp/largest.reply"   "$build/kalmur" ::
-  "kalmur1 typical"  "$tmp/typical.reply"   "$build/kalmur1" ::
-  "kalmur1 largest"  "$tmp/largest.reply"   "$build/kalmur1" ::
-  "kalmur no header" "$tmp/no_header.reply" "$build/kalmur" ::
-  "kalmur missing"   "$tmp/missing.reply"   "$build/kalmur"
-)
 have_peer=false
 if [ -x "$peer" ] && command -v gnuplot >/dev/null; then
   have_peer=true
-  commands+=(:: "peer typical" - "$peer" "$typical" "$tmp/peer.png"
-             :: "peer largest" - "$peer" "$largest" "$tmp/peer.png")
 else
   echo "compare_with_peer: no peer plotter at $peer (or no gnuplot): absolute times only"
 fi
 
+# in_place LABEL PROGRAM [ARGS...]: a command run in $folder, its label
+# ending in the place's name, with its temporary files there too.
+in_place() {
+  local label=$1
+  shift
+  commands+=("$label $place" - "TMPDIR=$folder" "$@" ::)
+}
+
+export KALMUR_DISPLAY=none
+commands=()
+for place in "${places[@]}"; do
+  folder=${!place}
+  in_place "kalmur typical" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/typical.pat"
+  in_place "kalmur largest" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/largest.pat"
+  in_place "kalmur1 typical" "$build/kalmur1" -b -o "$folder/kalmur1.png" "$folder/typical.pat"
+  in_place "kalmur1 largest" "$build/kalmur1" -b -o "$folder/kalmur1.png" "$folder/largest.pat"
+  in_place "kalmur no_header" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/no_header.pat"
+  in_place "kalmur missing" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/missing.pat"
+  if $have_peer; then
+    in_place "peer typical" "$peer" "$folder/typical.pat" "$folder/peer.png"
+    in_place "peer largest" "$peer" "$folder/largest.pat" "$folder/peer.png"
+  fi
+done
+unset 'commands[${#commands[@]}-1]'  # the last "::"
+
 echo "Whole runs, median of $rounds alternating rounds; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$timer" "$rounds" "${commands[@]}" | tee "$tmp/times"
+echo "disk: $disk ($(stat -f -c %T "$disk"))${memory:+; memory: $memory (tmpfs)}"
+"$timer" "$rounds" "${commands[@]}" | tee "$disk/times"
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
-if $have_peer; then
-  awk '{ median[$1 " " $2] = $3 }
-       END {
-         split("typical largest", sizes, " ")
-         for (i = 1; i <= 2; ++i) {
-           s = sizes[i]
-           printf "ratio %-8s peer / kalmur = %6.1f   peer / kalmur1 = %6.1f\n", s,
-                  median["peer " s] / median["kalmur " s], median["peer " s] / median["kalmur1 " s]
-         }
-       }' "$tmp/times"
-fi
+awk -v have_peer="$have_peer" '
+  NR > 1 {
+    key = $1 " " $2
+    if (!(key in seen)) { seen[key] = 1; keys[++count] = key }
+    median[key " " $3] = $4
+  }
+  END {
+    split("typical largest", sizes, " ")
+    split("disk memory", places, " ")
+    for (p = 1; p <= 2 && have_peer == "true"; ++p)
+      for (s = 1; s <= 2; ++s) {
+        peer = median["peer " sizes[s] " " places[p]]
+        if (peer == "") continue
+        printf "ratio %-8s %-7s peer / kalmur = %6.1f   peer / kalmur1 = %6.1f\n", sizes[s], places[p],
+               peer / median["kalmur " sizes[s] " " places[p]], peer / median["kalmur1 " sizes[s] " " places[p]]
+      }
+    for (k = 1; k <= count; ++k)
+      if ((keys[k] " memory") in median)
+        printf "saving to the disk instead of memory: %-17s %+7.2f ms\n", keys[k],
+               median[keys[k] " disk"] - median[keys[k] " memory"]
+  }' "$disk/times"

@@ -4,11 +4,13 @@
 // each command, the median, the fastest and the slowest wall time and the
 // largest peak resident memory of its runs.
 //
-// usage: kalmur_run_timer ROUNDS LABEL INPUT PROGRAM [ARGS...] [:: LABEL INPUT PROGRAM [ARGS...]]...
-//   INPUT is the file given as standard input ("-" for none). Standard
-//   output and standard error go to /dev/null. Each command runs twice
-//   before the timed rounds, to warm the caches. A command that exits with
-//   a status other than the first run's is reported and fails the timing.
+// usage: kalmur_run_timer ROUNDS LABEL INPUT [NAME=VALUE...] PROGRAM [ARGS...] [:: LABEL INPUT ...]...
+//   INPUT is the file given as standard input ("-" for none). NAME=VALUE
+//   words before the program set its environment, on top of the timer's
+//   own. Standard output and standard error go to /dev/null. Each command
+//   runs twice before the timed rounds, to warm the caches. A command that
+//   exits with a status other than the first run's is reported and fails
+//   the timing.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,7 @@ namespace {
 struct Command {
   std::string label;
   std::string input;
+  std::vector<std::string> environment;  // NAME=VALUE, all of it
   std::vector<std::string> arguments;
   std::vector<double> milliseconds;
   long peak_resident_kb = 0;
@@ -54,13 +58,15 @@ Outcome run_once(const Command& command) {
   posix_spawn_file_actions_addopen(&files, 0, input, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
+  std::vector<char*> argv, envp;
   for (const std::string& argument : command.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  for (const std::string& variable : command.environment) envp.push_back(const_cast<char*>(variable.c_str()));
+  envp.push_back(nullptr);
 
   const auto start = std::chrono::steady_clock::now();
   pid_t child = 0;
-  if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), envp.data()) != 0) {
     give_up("cannot start " + command.arguments[0]);
   }
   int status = 0;
@@ -72,12 +78,43 @@ Outcome run_once(const Command& command) {
   return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss, exit_status};
 }
 
+// NAME=VALUE with a name a shell would take: letters, digits and '_'.
+std::string::size_type name_end(const std::string& word) {
+  const auto equals = word.find('=');
+  if (equals == 0 || equals == std::string::npos || std::isdigit(static_cast<unsigned char>(word[0]))) {
+    return std::string::npos;
+  }
+  for (std::string::size_type i = 0; i < equals; ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(word[i])) && word[i] != '_') return std::string::npos;
+  }
+  return equals;
+}
+
+// The timer's environment with the given variables set, replaced where
+// the timer has them too.
+std::vector<std::string> environment_with(const std::vector<std::string>& settings) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable; ++variable) {
+    const std::string kept(*variable);
+    const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+      return kept.compare(0, name_end(setting) + 1, setting, 0, name_end(setting) + 1) == 0;
+    });
+    if (!replaced) environment.push_back(kept);
+  }
+  environment.insert(environment.end(), settings.begin(), settings.end());
+  return environment;
+}
+
 std::vector<Command> parse_commands(int argc, char** argv) {
   std::vector<Command> commands;
   std::vector<std::string> group;
   auto close_group = [&] {
     if (group.size() < 3) give_up("each command needs LABEL INPUT PROGRAM");
-    commands.push_back({group[0], group[1], {group.begin() + 2, group.end()}, {}, 0, -1});
+    auto program = group.begin() + 2;
+    while (program != group.end() && name_end(*program) != std::string::npos) ++program;
+    if (program == group.end()) give_up(group[0] + ": no program after the variables");
+    commands.push_back({group[0], group[1], environment_with({group.begin() + 2, program}), {program, group.end()},
+                        {}, 0, -1});
     group.clear();
   };
   for (int i = 2; i < argc; ++i) {

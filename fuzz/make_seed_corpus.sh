@@ -2,12 +2,20 @@
 # Builds the fuzzers' seed corpus in OUT_DIR: the example pattern files,
 # small files with the cases the reader's tests cover (header forms,
 # commas, blank items, line-feed-only lines, Ctrl-Z, quotes, fields that
-# overflow, too many samples), the listings nec2c writes for the converter's
-# decks, and every input kept in fuzz/regressions/.
+# overflow), the listings nec2c writes for the converter's decks, and every
+# input kept in fuzz/regressions/.
+#
+# The files that fill the point table (14999 and 15000 samples) go to
+# WHOLE_DIR instead (OUT_DIR when not given): a run of one sorts 15000
+# points at one depth and takes some 150 ms under the sanitizers, as long
+# as a dozen runs of a typical pattern, and a mutation of one changes a
+# few of its 30000 bytes and costs as much. They are worth running once
+# each, not mutating.
 set -euo pipefail
-out=${1:?usage: make_seed_corpus.sh OUT_DIR}
+out=${1:?usage: make_seed_corpus.sh OUT_DIR [WHOLE_DIR]}
+whole=${2:-$out}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$out"
+mkdir -p "$out" "$whole"
 
 cp "$source_dir"/examples/*.pat "$out"/
 if compgen -G "$source_dir/fuzz/regressions/*" >/dev/null; then
@@ -56,7 +64,7 @@ printf '%s\r\n%s\0%s\0\r\n' "$header" "${up:0:20}" "${up:20}" >"$out/seed_nul_by
 # fill the point table to the last entry that sorts, 15000 leave the sort
 # no room.
 for count in 14999 15000; do
-  printf 'ANGLE\r\n%s' "$(printf '\r\n%.0s' $(seq "$count"))" >"$out/seed_${count}_blank_samples"
+  printf 'ANGLE\r\n%s' "$(printf '\r\n%.0s' $(seq "$count"))" >"$whole/seed_${count}_blank_samples"
 done
 
 # Two rows whose last patch reaches from the centre to the edge of the

@@ -1,23 +1,42 @@
 #!/usr/bin/env bash
 # Runs every fuzzer built in BUILD_DIR (the *_fuzz programs) for SECONDS
-# each: first on the inputs kept in fuzz/regressions/, then from a corpus
-# that starts with the seed corpus and grows in BUILD_DIR/fuzz-corpus/.
+# each: first once on every input kept in fuzz/regressions/ and every seed
+# whole, then from a corpus that starts with the seed corpus and grows in
+# BUILD_DIR/fuzz-corpus/.
 # Prints the executions run and what was found; a crash, a sanitizer
 # report, a leak, a hang (10 s for one input) or a fault found by a
 # harness's own checks fails the run, and the input that did it is kept as
-# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-).
+# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-;
+# a leak of the whole-run fuzzer fails its run at the end, with no input).
 set -uo pipefail
+shopt -s nullglob
 build=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
 seconds=${2:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
-# The longest input a fuzzer is given. A whole run takes up to 1 MB, room
-# for the largest example whole; beyond that only the sort (n squared) and
-# the reading get slower. Twice the longest item is enough for the reader.
+# The longest input a fuzzer makes. Twice the longest item is enough for
+# the reader, and for a whole run too: it holds a full point table of
+# blank samples (30000 bytes) or a thousand sample lines; longer inputs
+# only make the reading and the sort (n squared) slower. The seeds longer
+# than that, the larger examples, are cut to it for mutating; they are run
+# whole once before. A listing runs to a few hundred kilobytes.
 max_len_of() {  # FUZZER
   case $1 in
-    item_reader_fuzz) echo 65536 ;;
-    *) echo 1048576 ;;
+    listing_parser_fuzz) echo 1048576 ;;
+    *) echo 65536 ;;
+  esac
+}
+
+# Options of one fuzzer, one a line. The fuzzers of pattern files get the
+# item scanner's separators as a dictionary. A whole run keeps what it
+# works out across inputs (the powers of the levels it has met), so most
+# inputs allocate more than they free, and libFuzzer would run each such
+# input a second time to look for a leak: the whole-run fuzzer leaves
+# leaks to the check at its exit, which still fails the run on one.
+options_of() {  # FUZZER
+  case $1 in
+    item_reader_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
+    whole_run_fuzz) printf '%s\n' "-dict=$source_dir/fuzz/pattern_file.dict" -detect_leaks=0 ;;
   esac
 }
 per_input_timeout=10
@@ -35,17 +54,20 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
 fi
 
 seeds="$build/fuzz-seeds"
-rm -rf "$seeds"
-"$source_dir/fuzz/make_seed_corpus.sh" "$seeds" || exit 1
+whole_only="$build/fuzz-whole-only"
+rm -rf "$seeds" "$whole_only"
+"$source_dir/fuzz/make_seed_corpus.sh" "$seeds" "$whole_only" || exit 1
 mkdir -p "$build/fuzz-artifacts"
 
-# The kept inputs, one execution each; they must all pass.
-run_regressions() {  # PROGRAM
-  local inputs=("$source_dir"/fuzz/regressions/*)
-  [ -e "${inputs[0]}" ] || return 0
-  "$1" -timeout=$per_input_timeout "${inputs[@]}" >"$build/fuzz-artifacts/$(basename "$1").regressions.log" 2>&1 || {
-    echo "$(basename "$1"): a kept regression input fails again:"
-    tail -40 "$build/fuzz-artifacts/$(basename "$1").regressions.log"
+# The kept inputs and every seed, whole, one execution each; they must all
+# pass.
+run_once() {  # PROGRAM
+  local name options inputs=("$source_dir"/fuzz/regressions/* "$whole_only"/* "$seeds"/*)
+  name=$(basename "$1")
+  mapfile -t options < <(options_of "$name")
+  "$1" -timeout=$per_input_timeout "${options[@]}" "${inputs[@]}" >"$build/fuzz-artifacts/$name.once.log" 2>&1 || {
+    echo "$name: a kept input or a seed fails:"
+    tail -40 "$build/fuzz-artifacts/$name.once.log"
     return 1
   }
 }
@@ -58,13 +80,14 @@ failures=0
 summary=()
 for program in "${fuzzers[@]}"; do
   name=$(basename "$program")
-  run_regressions "$program" || { failures=$((failures + 1)); continue; }
+  run_once "$program" || { failures=$((failures + 1)); continue; }
   corpus="$build/fuzz-corpus/$name"
   log="$build/fuzz-artifacts/$name.log"
   mkdir -p "$corpus"
   echo "run-fuzzers: $name for $seconds s"
+  mapfile -t options < <(options_of "$name")
   "$program" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=$per_input_timeout -max_len="$(max_len_of "$name")" \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
+    "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
   status=$?
   executions=$(stat_of "$log" number_of_executed_units)
   per_second=$(stat_of "$log" average_exec_per_sec)
