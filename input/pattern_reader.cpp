@@ -62,6 +62,22 @@ bool field_holds_a_number(std::string_view field) {
   return take_next_if([](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Without an exponent mark, a number is no larger than its digits make
+// it: a level field's few digits always fit single precision.
+bool has_exponent_mark(std::string_view field) {
+  return std::any_of(field.begin(), field.end(), [](char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return lower == 'e' || lower == 'd';
+  });
+}
+
+// The first and second levels draw nothing; they are read only for the
+// failure a level beyond single precision gives.
+void check_unused_level(std::string_view item, Field field) {
+  static_assert(first_level_field.length < 38 && second_level_field.length < 38);
+  if (has_exponent_mark(field.of(item))) level_of(item, field);
+}
+
 struct SampleReader {
   TextFile& file;
   const Settings& settings;
@@ -73,12 +89,12 @@ struct SampleReader {
   void read_sample(std::int16_t n, Reading& reading) {
     progress.unit(n);
     const std::string_view item = file.read_item();
-    const Sample sample = sample_from_item(item);
+    const SampleItem sample = read_sample_item(item);
     const std::int16_t radius = convert_and_store(settings, ints, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
     progress.show_count(n);
     reading.largest_radius = std::max(reading.largest_radius, radius);
-    if (sample_holds_a_number(item)) ++reading.samples_with_a_number;
+    if (sample.holds_a_number) ++reading.samples_with_a_number;
   }
 
   // Every item after the header is a sample; the end test comes only after
@@ -113,6 +129,17 @@ bool sample_holds_a_number(std::string_view item) {
     if (field_holds_a_number(field.of(item))) return true;
   }
   return false;
+}
+
+SampleItem read_sample_item(std::string_view item) {
+  SampleItem sample{};
+  sample.vertical_angle_deg = angle_of(item, vertical_angle_field);
+  sample.azimuth_deg = angle_of(item, azimuth_field);
+  check_unused_level(item, first_level_field);
+  check_unused_level(item, second_level_field);
+  sample.third_level_db = level_of(item, third_level_field);
+  sample.holds_a_number = sample_holds_a_number(item);
+  return sample;
 }
 
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,

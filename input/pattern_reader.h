@@ -22,7 +22,8 @@ struct Sample {
   float third_level_db;
 };
 
-// Cuts and converts the five fields of a sample item.
+// Cuts and converts the five fields of a sample item, one by one: the
+// long way, kept to compare with.
 Sample sample_from_item(std::string_view item);
 
 // What the reading leaves besides the points, and what it saw of the file
@@ -38,6 +39,18 @@ struct Reading {
 // True when a field of the sample item holds a number (text to number
 // reads a digit from it), not just blanks or other text.
 bool sample_holds_a_number(std::string_view item);
+
+// What the reading takes from a sample item: the fields a point is made
+// of and whether a field holds a number, as the two above give them, and
+// failing where they fail. The first two levels are converted only when
+// their conversion could fail.
+struct SampleItem {
+  std::int16_t vertical_angle_deg;
+  std::int16_t azimuth_deg;
+  float third_level_db;
+  bool holds_a_number;
+};
+SampleItem read_sample_item(std::string_view item);
 
 // Finds the header and turns every item after it into a point, sample n
 // into point n; the progress counts the samples.

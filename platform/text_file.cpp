@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/failure.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kalmur {
 
@@ -34,11 +39,23 @@ bool any_below(std::uint64_t word, std::uint8_t limit) {
 }
 bool any_equal(std::uint64_t word, std::uint8_t byte) { return any_below(word ^ every_byte(byte), 1); }
 
-// The first comma, CR, LF, NUL or Ctrl-Z from `from` on, or `end`. All but
-// the comma lie below the blank, where only tabs and other rare control
-// characters lie with them, so the bytes are looked at eight at a time
-// until a word holds one of those or a comma.
+}  // namespace
+
+// Sixteen bytes at a time where the machine compares them at once;
+// then, or elsewhere, eight at a time: all but the comma lie below the
+// blank, where only tabs and other rare control characters lie with them,
+// so a word is looked at byte by byte only when it holds one of those or a
+// comma.
 const char* first_needing_a_rule(const char* from, const char* end) {
+#if defined(__SSE2__)
+  for (; end - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto equal = [&bytes](char byte) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)); };
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal(','), equal('\r')), _mm_or_si128(equal('\n'), equal('\0'))),
+                                      equal(static_cast<char>(ctrl_z)));
+    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(static_cast<unsigned>(mask));
+  }
+#endif
   for (; end - from >= 8; from += 8) {
     std::uint64_t word;
     std::memcpy(&word, from, sizeof word);
@@ -50,6 +67,8 @@ const char* first_needing_a_rule(const char* from, const char* end) {
   while (from < end && !needs_a_rule(*from)) ++from;
   return from;
 }
+
+namespace {
 
 // An open file descriptor, closed with the source.
 class FileSource : public ByteSource {

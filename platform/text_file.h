@@ -96,4 +96,8 @@ struct PromptReply {
 };
 PromptReply first_item_of_line(std::string_view line);
 
+// The first byte from `from` on that ends a plain item or is dropped from
+// it (a comma, CR, LF, NUL or Ctrl-Z), or `end` when there is none.
+const char* first_needing_a_rule(const char* from, const char* end);
+
 }  // namespace kalmur

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <random>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -195,6 +199,43 @@ TEST(PatternReader, FieldsByPosition) {
     EXPECT_EQ(actual.first_level_db, c.expected.first_level_db) << c.item;
     EXPECT_EQ(actual.second_level_db, c.expected.second_level_db) << c.item;
     EXPECT_EQ(actual.third_level_db, c.expected.third_level_db) << c.item;
+  }
+}
+
+// The sample as the reading takes it, the unused levels looked at only for
+// an exponent, against every field converted: the same numbers, the same
+// failure, the same answer to whether a number was there; on items of
+// every length, with plain numbers, exponents in either case and with
+// either mark, blanks inside, text and numbers too large.
+TEST(PatternReader, SampleItemsReadTogetherAsFieldByField) {
+  const std::string pieces[] = {"",      " ",     "0",      "-0",     "12",   "-202.00", "   -0.94", "1E39",
+                                "-1E39", "40000", "32767.5", "+.5",    "5.",   "1 2",     "\t3",      "x",
+                                "-",     ".",     "7.5E1",  "-99.99", "1.2.3", "00090",  "-32768.5", "65",
+                                "1d39",  "9e38",  "-4E38",  "3.4e38", "1 E 40", "E99",    "2D-50",   "1e38 x"};
+  std::mt19937_64 random(11);
+  for (int k = 0; k < 100000; ++k) {
+    std::string text;
+    const int count = static_cast<int>(random() % 10);
+    for (int i = 0; i < count; ++i) {
+      text += pieces[random() % std::size(pieces)];
+      text.append(random() % 7, ' ');
+    }
+    if (random() % 2 == 0) {
+      text = item(pieces[random() % std::size(pieces)], pieces[random() % std::size(pieces)],
+                  pieces[random() % std::size(pieces)], pieces[random() % std::size(pieces)],
+                  pieces[random() % std::size(pieces)]);
+    }
+    std::optional<Sample> expected;
+    const std::optional<ErrorCode> expected_error = error_of([&] { expected = sample_from_item(text); });
+    std::optional<SampleItem> actual;
+    const std::optional<ErrorCode> actual_error = error_of([&] { actual = read_sample_item(text); });
+    ASSERT_EQ(actual_error, expected_error) << '"' << text << '"';
+    if (expected_error) continue;
+    ASSERT_EQ(actual->vertical_angle_deg, expected->vertical_angle_deg) << '"' << text << '"';
+    ASSERT_EQ(actual->azimuth_deg, expected->azimuth_deg) << '"' << text << '"';
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(actual->third_level_db),
+              std::bit_cast<std::uint32_t>(expected->third_level_db)) << '"' << text << '"';
+    ASSERT_EQ(actual->holds_a_number, sample_holds_a_number(text)) << '"' << text << '"';
   }
 }
 

@@ -192,6 +192,30 @@ TEST(ReadItem, ItemsTakenInTheBufferAreThoseOfTheRules) {
   }
 }
 
+// The search for the next byte with a rule, which both ways of reading an
+// item use, against a plain search: from every start, to every end, with
+// the rule bytes anywhere among blanks, digits, tabs and bytes above 127.
+TEST(FirstNeedingARule, FindsTheFirstCommaLineBreakNulOrCtrlZ) {
+  std::mt19937 random(5);
+  const std::string_view bytes_to_use = ",\r\n\x1a\0 \t0123456789.-E\x1f\x80\xff\xac "sv;
+  const auto has_a_rule = [](char c) { return c == ',' || c == '\r' || c == '\n' || c == '\0' || c == '\x1a'; };
+  for (int k = 0; k < 3000; ++k) {
+    std::string text(1 + random() % 80, ' ');
+    const std::size_t rules = random() % 4;  // mostly none or a few, as in sample lines
+    for (char& c : text) {
+      c = bytes_to_use[5 + random() % (bytes_to_use.size() - 5)];
+      if (random() % 40 < rules) c = bytes_to_use[random() % 5];
+    }
+    for (std::size_t start = 0; start <= text.size(); start += 1 + random() % 5) {
+      const std::size_t end = start + random() % (text.size() - start + 1);
+      const char* from = text.data() + start;
+      const char* const stop = text.data() + end;
+      ASSERT_EQ(first_needing_a_rule(from, stop), std::find_if(from, stop, has_a_rule))
+          << ::testing::PrintToString(text) << " from " << start << " to " << end;
+    }
+  }
+}
+
 TEST(ReadItem, LineFeedAfterACarriageReturnAcrossTheBufferEdge) {
   // The CR is the last byte of the first 64 KB; its LF comes with the next
   // fill and must still be taken with it, or the blank line below vanishes.
