@@ -44,7 +44,6 @@ void PatchPainter::fill_in_scratch_corner(const PatchLayout& layout, std::int16_
   screen_.flood_fill(layout.interior_seed.column, layout.interior_seed.row, colour, scratch_attribute);
   screen_.flood_fill(layout.exterior_seed.column, layout.exterior_seed.row, background_attribute,
                      scratch_attribute);
-  draw_scratch_box(layout, background_attribute);
 }
 
 // The blank surroundings of the image leave the picture as it is under
@@ -54,6 +53,33 @@ void PatchPainter::lay_onto_picture(const PatchLayout& layout) {
   screen_.get_and_put_image_or(layout.image_top_left.column, layout.image_top_left.row,
                                layout.image_bottom_right.column, layout.image_bottom_right.row, image_buffer_bytes,
                                layout.put_at.column, layout.put_at.row);
+}
+
+// The image holds the scratch box's left side and its bottom row, which
+// the box in the background colour would blank before the get, and a
+// blank pixel ORed changes nothing: the image within them lays the same
+// pixels. The rest of that box lies outside the image and goes with the
+// clearing of the corner, as do the box's own pixels. Only where the get
+// and the put will succeed: where they fail, the corner is left as the
+// blanking box left it.
+bool PatchPainter::image_within_box_will_do(const PatchLayout& layout) {
+  const Pixel top_left = layout.image_top_left, bottom_right = layout.image_bottom_right;
+  const int image_width = bottom_right.column - top_left.column + 1;
+  const int image_height = bottom_right.row - top_left.row + 1;
+  const bool box_sides_in_image = layout.scratch_box_top_left.column == 0 && top_left.column == 0 &&
+                                  layout.scratch_box_bottom_right.row == Screen::height - 1 &&
+                                  bottom_right.row == Screen::height - 1;
+  return box_sides_in_image && top_left.row >= 0 && top_left.row < bottom_right.row &&
+         bottom_right.column > 0 && bottom_right.column < Screen::width && layout.put_at.column >= 0 &&
+         layout.put_at.row >= 0 && layout.put_at.column + image_width <= Screen::width &&
+         layout.put_at.row + image_height <= Screen::height &&
+         Screen::image_size(image_width, image_height) <= static_cast<std::int64_t>(image_buffer_bytes);
+}
+
+void PatchPainter::lay_within_box_onto_picture(const PatchLayout& layout) {
+  screen_.get_and_put_image_or(layout.image_top_left.column + 1, layout.image_top_left.row,
+                               layout.image_bottom_right.column, layout.image_bottom_right.row - 1,
+                               image_buffer_bytes, layout.put_at.column + 1, layout.put_at.row);
 }
 
 void PatchPainter::clear_scratch_corner(const PatchLayout& layout) {
@@ -81,7 +107,12 @@ void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_rad
   draw_scratch_box(layout, scratch_attribute);
   const std::int16_t colour = colour_of(closing_radius, largest_radius);
   fill_in_scratch_corner(layout, colour);
-  lay_onto_picture(layout);
+  if (image_within_box_will_do(layout)) {
+    lay_within_box_onto_picture(layout);
+  } else {
+    draw_scratch_box(layout, background_attribute);
+    lay_onto_picture(layout);
+  }
   // The outline again, now in the picture: it covers exactly the scratch
   // outline that the put laid there, turning it into the outline colour.
   draw_outline(layout.picture_outline, outline_attribute);

@@ -36,6 +36,8 @@ class PatchPainter {
   void draw_scratch_box(const PatchLayout& layout, int colour);
   void fill_in_scratch_corner(const PatchLayout& layout, std::int16_t colour);
   void lay_onto_picture(const PatchLayout& layout);
+  static bool image_within_box_will_do(const PatchLayout& layout);
+  void lay_within_box_onto_picture(const PatchLayout& layout);
   void clear_scratch_corner(const PatchLayout& layout);
   CornerPosition position_of_point(const PointTable& points, std::int16_t point);
   std::int16_t colour_of(std::int16_t radius, std::int16_t largest_radius);
