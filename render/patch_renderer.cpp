@@ -32,6 +32,29 @@ void PatchPainter::draw_outline(const std::array<Pixel, 5>& outline, int colour)
   for (std::size_t k = 2; k < outline.size(); ++k) screen_.line_to(outline[k].column, outline[k].row, colour);
 }
 
+// The picture outline is the scratch outline shifted by whole pixels.
+// Where both lie whole on the screen, their pixels are worked out once, as
+// a path set at both places.
+bool PatchPainter::trace_shared_outline(const PatchLayout& layout) {
+  const std::array<Pixel, 5>& scratch = layout.scratch_outline;
+  const std::array<Pixel, 5>& picture = layout.picture_outline;
+  std::array<int, 2 * 5> corners{};
+  for (std::size_t k = 0; k < scratch.size(); ++k) {
+    const Pixel& on_picture = picture[k];
+    if (on_picture.column < 0 || on_picture.column >= Screen::width || on_picture.row < 0 ||
+        on_picture.row >= Screen::height) {
+      return false;
+    }
+    if (on_picture.column - picture[0].column != scratch[k].column - scratch[0].column ||
+        on_picture.row - picture[0].row != scratch[k].row - scratch[0].row) {
+      return false;
+    }
+    corners[2 * k] = scratch[k].column;
+    corners[2 * k + 1] = scratch[k].row;
+  }
+  return Screen::trace_outline(corners, outline_path_);
+}
+
 void PatchPainter::draw_scratch_box(const PatchLayout& layout, int colour) {
   screen_.box(layout.scratch_box_top_left.column, layout.scratch_box_top_left.row,
               layout.scratch_box_bottom_right.column, layout.scratch_box_bottom_right.row, colour);
@@ -103,7 +126,13 @@ std::int16_t PatchPainter::colour_of(std::int16_t radius, std::int16_t largest_r
 
 void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_radius, std::int16_t largest_radius) {
   const PatchLayout layout = lay_out_patch(corners, picture_row_offset_, ints_);
-  draw_outline(layout.scratch_outline, scratch_attribute);
+  const bool outline_traced = trace_shared_outline(layout);
+  if (outline_traced) {
+    screen_.draw_path(layout.scratch_outline[0].column, layout.scratch_outline[0].row, outline_path_,
+                      scratch_attribute);
+  } else {
+    draw_outline(layout.scratch_outline, scratch_attribute);
+  }
   draw_scratch_box(layout, scratch_attribute);
   const std::int16_t colour = colour_of(closing_radius, largest_radius);
   fill_in_scratch_corner(layout, colour);
@@ -115,7 +144,12 @@ void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_rad
   }
   // The outline again, now in the picture: it covers exactly the scratch
   // outline that the put laid there, turning it into the outline colour.
-  draw_outline(layout.picture_outline, outline_attribute);
+  if (outline_traced) {
+    screen_.draw_path(layout.picture_outline[0].column, layout.picture_outline[0].row, outline_path_,
+                      outline_attribute);
+  } else {
+    draw_outline(layout.picture_outline, outline_attribute);
+  }
   clear_scratch_corner(layout);
 }
 
