@@ -70,14 +70,15 @@ bool wholly_on_screen(int x1, int y1, int x2, int y2) {
 
 namespace {
 
-// The walk of a line wholly on the screen, one pixel a major step. Both
-// extents are below 640 there, so the error term fits an int.
-void step_along(std::uint8_t* at, int major, int minor, std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                std::uint8_t attribute) {
+// The walk of a line wholly on the screen, one pixel a major step, handing
+// each pixel's place to `visit`. Both extents are below 640 there, so the
+// error term fits an int.
+template <class Place, class Visit>
+void step_along(Place at, int major, int minor, std::ptrdiff_t major_step, std::ptrdiff_t minor_step, Visit visit) {
   const int after_minor_step = 4 * (minor - major), after_major_step = 4 * minor;
   int term = 4 * minor - major;
   for (int k = 0; k <= major; ++k, at += major_step) {
-    *at = attribute;
+    visit(at);
     if (term >= 0) {
       at += minor_step;
       term += after_minor_step;
@@ -87,22 +88,71 @@ void step_along(std::uint8_t* at, int major, int minor, std::ptrdiff_t major_ste
   }
 }
 
-}  // namespace
-
-// The walk of walk_of, without its 64-bit extents.
-void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+// The walk of walk_of from `start`, the place of (x1, y1), without its
+// 64-bit extents.
+template <class Place, class Visit>
+void walk_unclipped(Place start, int x1, int y1, int x2, int y2, Visit visit) {
   if (x1 > x2) {
+    start += static_cast<std::ptrdiff_t>(y2 - y1) * Screen::width + (x2 - x1);
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
   const int dx = x2 - x1, dy_extent = std::abs(y2 - y1);
-  const std::ptrdiff_t row_step = y2 < y1 ? -std::ptrdiff_t{width} : std::ptrdiff_t{width};
-  std::uint8_t* start = pixel_at(x1, y1);
+  const std::ptrdiff_t row_step = y2 < y1 ? -std::ptrdiff_t{Screen::width} : std::ptrdiff_t{Screen::width};
   if (dx >= dy_extent) {
-    step_along(start, dx, dy_extent, 1, row_step, attribute);
+    step_along(start, dx, dy_extent, 1, row_step, visit);
   } else {
-    step_along(start, dy_extent, dx, row_step, 1, attribute);
+    step_along(start, dy_extent, dx, row_step, 1, visit);
   }
+}
+
+}  // namespace
+
+void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  walk_unclipped(pixel_at(x1, y1), x1, y1, x2, y2, [attribute](std::uint8_t* at) { *at = attribute; });
+}
+
+// Each line sets one pixel a step along its longer axis, ends included, so
+// the path's length is known before the walk: written through a pointer,
+// a pixel costs what a drawn one does.
+bool Screen::trace_outline(std::span<const int> corners, PixelPath& path) {
+  path.clear();
+  if (corners.size() < 4 || corners.size() % 2 != 0) return false;
+  for (std::size_t k = 0; k < corners.size(); k += 2) {
+    if (!wholly_on_screen(corners[k], corners[k + 1], corners[k], corners[k + 1])) return false;
+  }
+  std::size_t length = 0;
+  for (std::size_t k = 2; k < corners.size(); k += 2) {
+    length += static_cast<std::size_t>(std::max(std::abs(corners[k] - corners[k - 2]),
+                                                std::abs(corners[k + 1] - corners[k - 1]))) + 1;
+  }
+  path.resize(length);
+  std::int32_t* next = path.data();
+  const int first_x = corners[0], first_y = corners[1];
+  for (std::size_t k = 2; k < corners.size(); k += 2) {
+    const int x1 = corners[k - 2], y1 = corners[k - 1];
+    const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y1 - first_y) * width + (x1 - first_x);
+    walk_unclipped(start, x1, y1, corners[k], corners[k + 1],
+                   [&next](std::ptrdiff_t offset) { *next++ = static_cast<std::int32_t>(offset); });
+  }
+  return true;
+}
+
+void Screen::draw_path(int x, int y, const PixelPath& path, int colour) {
+  ++changes_;
+  const std::uint8_t attribute = attribute_of(colour);
+  std::uint8_t* const origin = pixel_at(x, y);
+  // Four pixels a round: every pixel takes the same colour, so the order
+  // does not matter, and the loop's own count and test go four times less.
+  const std::int32_t* offset = path.data();
+  const std::int32_t* const end = offset + path.size();
+  for (; end - offset >= 4; offset += 4) {
+    origin[offset[0]] = attribute;
+    origin[offset[1]] = attribute;
+    origin[offset[2]] = attribute;
+    origin[offset[3]] = attribute;
+  }
+  for (; offset != end; ++offset) origin[*offset] = attribute;
 }
 
 void Screen::draw_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/numbers.h"
 
@@ -45,6 +46,16 @@ class Screen {
   void line(int x1, int y1, int x2, int y2, int colour);
   // A line from the last point referenced.
   void line_to(int x2, int y2, int colour);
+  // The pixels of lines through corners (x, y pairs) one after another,
+  // each from the end of the one before, as line and line_to set them:
+  // their offsets (rows x width + columns) from the first corner. Only for
+  // corners all on the screen, where a line shifted by whole pixels sets
+  // the same pixels shifted; false, and no path, otherwise.
+  using PixelPath = std::vector<std::int32_t>;
+  static bool trace_outline(std::span<const int> corners, PixelPath& path);
+  // The pixels of a traced path from (x, y), every one of them on the
+  // screen; the last point referenced stays.
+  void draw_path(int x, int y, const PixelPath& path, int colour);
   // Two opposite corners in any order; clipped to the screen.
   void box(int x1, int y1, int x2, int y2, int colour);
   void filled_box(int x1, int y1, int x2, int y2, int colour);

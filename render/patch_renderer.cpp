@@ -32,6 +32,29 @@ void PatchPainter::draw_outline(const std::array<Pixel, 5>& outline, int colour)
   for (std::size_t k = 2; k < outline.size(); ++k) screen_.line_to(outline[k].column, outline[k].row, colour);
 }
 
+// The picture outline is the scratch outline shifted by whole pixels.
+// Where both lie whole on the screen, their pixels are worked out once, as
+// a path set at both places.
+bool PatchPainter::trace_shared_outline(const PatchLayout& layout) {
+  const std::array<Pixel, 5>& scratch = layout.scratch_outline;
+  const std::array<Pixel, 5>& picture = layout.picture_outline;
+  std::array<int, 2 * 5> corners{};
+  for (std::size_t k = 0; k < scratch.size(); ++k) {
+    const Pixel& on_picture = picture[k];
+    if (on_picture.column < 0 || on_picture.column >= Screen::width || on_picture.row < 0 ||
+        on_picture.row >= Screen::height) {
+      return false;
+    }
+    if (on_picture.column - picture[0].column != scratch[k].column - scratch[0].column ||
+        on_picture.row - picture[0].row != scratch[k].row - scratch[0].row) {
+      return false;
+    }
+    corners[2 * k] = scratch[k].column;
+    corners[2 * k + 1] = scratch[k].row;
+  }
+  return Screen::trace_outline(corners, outline_path_);
+}
+
 void PatchPainter::draw_scratch_box(const PatchLayout& layout, int colour) {
   screen_.box(layout.scratch_box_top_left.column, layout.scratch_box_top_left.row,
               layout.scratch_box_bottom_right.column, layout.scratch_box_bottom_right.row, colour);
@@ -44,7 +67,6 @@ void PatchPainter::fill_in_scratch_corner(const PatchLayout& layout, std::int16_
   screen_.flood_fill(layout.interior_seed.column, layout.interior_seed.row, colour, scratch_attribute);
   screen_.flood_fill(layout.exterior_seed.column, layout.exterior_seed.row, background_attribute,
                      scratch_attribute);
-  draw_scratch_box(layout, background_attribute);
 }
 
 // The blank surroundings of the image leave the picture as it is under
@@ -54,6 +76,33 @@ void PatchPainter::lay_onto_picture(const PatchLayout& layout) {
   screen_.get_and_put_image_or(layout.image_top_left.column, layout.image_top_left.row,
                                layout.image_bottom_right.column, layout.image_bottom_right.row, image_buffer_bytes,
                                layout.put_at.column, layout.put_at.row);
+}
+
+// The image holds the scratch box's left side and its bottom row, which
+// the box in the background colour would blank before the get, and a
+// blank pixel ORed changes nothing: the image within them lays the same
+// pixels. The rest of that box lies outside the image and goes with the
+// clearing of the corner, as do the box's own pixels. Only where the get
+// and the put will succeed: where they fail, the corner is left as the
+// blanking box left it.
+bool PatchPainter::image_within_box_will_do(const PatchLayout& layout) {
+  const Pixel top_left = layout.image_top_left, bottom_right = layout.image_bottom_right;
+  const int image_width = bottom_right.column - top_left.column + 1;
+  const int image_height = bottom_right.row - top_left.row + 1;
+  const bool box_sides_in_image = layout.scratch_box_top_left.column == 0 && top_left.column == 0 &&
+                                  layout.scratch_box_bottom_right.row == Screen::height - 1 &&
+                                  bottom_right.row == Screen::height - 1;
+  return box_sides_in_image && top_left.row >= 0 && top_left.row < bottom_right.row &&
+         bottom_right.column > 0 && bottom_right.column < Screen::width && layout.put_at.column >= 0 &&
+         layout.put_at.row >= 0 && layout.put_at.column + image_width <= Screen::width &&
+         layout.put_at.row + image_height <= Screen::height &&
+         Screen::image_size(image_width, image_height) <= static_cast<std::int64_t>(image_buffer_bytes);
+}
+
+void PatchPainter::lay_within_box_onto_picture(const PatchLayout& layout) {
+  screen_.get_and_put_image_or(layout.image_top_left.column + 1, layout.image_top_left.row,
+                               layout.image_bottom_right.column, layout.image_bottom_right.row - 1,
+                               image_buffer_bytes, layout.put_at.column + 1, layout.put_at.row);
 }
 
 void PatchPainter::clear_scratch_corner(const PatchLayout& layout) {
@@ -77,14 +126,30 @@ std::int16_t PatchPainter::colour_of(std::int16_t radius, std::int16_t largest_r
 
 void PatchPainter::paint(const PatchPositions& corners, std::int16_t closing_radius, std::int16_t largest_radius) {
   const PatchLayout layout = lay_out_patch(corners, picture_row_offset_, ints_);
-  draw_outline(layout.scratch_outline, scratch_attribute);
+  const bool outline_traced = trace_shared_outline(layout);
+  if (outline_traced) {
+    screen_.draw_path(layout.scratch_outline[0].column, layout.scratch_outline[0].row, outline_path_,
+                      scratch_attribute);
+  } else {
+    draw_outline(layout.scratch_outline, scratch_attribute);
+  }
   draw_scratch_box(layout, scratch_attribute);
   const std::int16_t colour = colour_of(closing_radius, largest_radius);
   fill_in_scratch_corner(layout, colour);
-  lay_onto_picture(layout);
+  if (image_within_box_will_do(layout)) {
+    lay_within_box_onto_picture(layout);
+  } else {
+    draw_scratch_box(layout, background_attribute);
+    lay_onto_picture(layout);
+  }
   // The outline again, now in the picture: it covers exactly the scratch
   // outline that the put laid there, turning it into the outline colour.
-  draw_outline(layout.picture_outline, outline_attribute);
+  if (outline_traced) {
+    screen_.draw_path(layout.picture_outline[0].column, layout.picture_outline[0].row, outline_path_,
+                      outline_attribute);
+  } else {
+    draw_outline(layout.picture_outline, outline_attribute);
+  }
   clear_scratch_corner(layout);
 }
 

@@ -33,9 +33,12 @@ class PatchPainter {
 
  private:
   void draw_outline(const std::array<Pixel, 5>& outline, int colour);
+  bool trace_shared_outline(const PatchLayout& layout);
   void draw_scratch_box(const PatchLayout& layout, int colour);
   void fill_in_scratch_corner(const PatchLayout& layout, std::int16_t colour);
   void lay_onto_picture(const PatchLayout& layout);
+  static bool image_within_box_will_do(const PatchLayout& layout);
+  void lay_within_box_onto_picture(const PatchLayout& layout);
   void clear_scratch_corner(const PatchLayout& layout);
   CornerPosition position_of_point(const PointTable& points, std::int16_t point);
   std::int16_t colour_of(std::int16_t radius, std::int16_t largest_radius);
@@ -53,6 +56,8 @@ class PatchPainter {
   // Level colours by radius, 0 where not known yet, for one largest radius.
   std::vector<std::int16_t> colours_;
   int colours_largest_radius_ = -1;
+  // The pixels of the patch's outline, kept from patch to patch for its storage.
+  Screen::PixelPath outline_path_;
 };
 
 // Every patch in draw order from position 4 to the sorted count, each

@@ -1,8 +1,11 @@
 // Lines: the exact pixels of the stepping rule in every direction, the
 // shift and reversal invariants the patch outlines rely on, clipping, and
-// drawing on from the last point referenced.
+// drawing on from the last point referenced, and outlines traced once and
+// laid anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -134,6 +137,48 @@ TEST(ScreenLine, LineToDrawsOnFromTheLastEndPoint) {
   screen.line_to(0, 3, 4);
   screen.line_to(3, 3, 6);
   EXPECT_EQ(region(screen, 0, 0, 4, 4), (Picture{"4...", "42..", "4.2.", "6666"}));
+}
+
+// Random closed outlines of four corners, small and screen-wide, traced
+// once and set at a second place by whole pixels: the same pixels as the
+// lines drawn there one after another.
+TEST(ScreenLine, TracedOutlineSetsTheLinesPixelsWhereverItIsLaid) {
+  std::mt19937 random(1212);
+  std::uniform_int_distribution<int> column(0, Screen::width - 1), row(0, Screen::height - 1), reach(0, 1);
+  Screen::PixelPath path;
+  for (int trial = 0; trial < 300; ++trial) {
+    const int spread = reach(random) == 0 ? 15 : 700;
+    std::uniform_int_distribution<int> offset(-spread, spread);
+    std::array<int, 10> corners{};
+    corners[0] = column(random);
+    corners[1] = row(random);
+    for (std::size_t k = 2; k < 8; k += 2) {
+      corners[k] = std::clamp(corners[0] + offset(random), 0, Screen::width - 1);
+      corners[k + 1] = std::clamp(corners[1] + offset(random), 0, Screen::height - 1);
+    }
+    corners[8] = corners[0];
+    corners[9] = corners[1];
+    ASSERT_TRUE(Screen::trace_outline(corners, path));
+    // Laid again so that the outline's box just fits the screen.
+    const auto [left, right] = std::minmax({corners[0], corners[2], corners[4], corners[6]});
+    const auto [top, bottom] = std::minmax({corners[1], corners[3], corners[5], corners[7]});
+    const int shift_x = std::uniform_int_distribution<int>(-left, Screen::width - 1 - right)(random);
+    const int shift_y = std::uniform_int_distribution<int>(-top, Screen::height - 1 - bottom)(random);
+    Screen traced, drawn;
+    traced.draw_path(corners[0] + shift_x, corners[1] + shift_y, path, 5);
+    drawn.line(corners[0] + shift_x, corners[1] + shift_y, corners[2] + shift_x, corners[3] + shift_y, 5);
+    for (std::size_t k = 4; k < corners.size(); k += 2) drawn.line_to(corners[k] + shift_x, corners[k + 1] + shift_y, 5);
+    ASSERT_TRUE(traced.pixels() == drawn.pixels()) << ::testing::PrintToString(corners);
+  }
+}
+
+TEST(ScreenLine, OutlineWithACornerOffTheScreenIsNotTraced) {
+  Screen::PixelPath path{1, 2, 3};
+  for (std::array<int, 6> corners : {std::array<int, 6>{10, 10, 640, 10, 10, 10}, {10, 10, 20, -1, 10, 10},
+                                     {-1, 0, 20, 20, -1, 0}, {10, 10, 20, 480, 10, 10}}) {
+    EXPECT_FALSE(Screen::trace_outline(corners, path)) << ::testing::PrintToString(corners);
+    EXPECT_TRUE(path.empty());
+  }
 }
 
 }  // namespace

@@ -107,6 +107,62 @@ TEST(PaintPatch, EveryPatchStaysInItsPutRectangle) {
   }
 }
 
+// The nine painting steps one by one, each at the coordinates of the
+// layout, without any of the painter's shortcuts.
+void paint_the_long_way(Screen& screen, const PatchLayout& layout, int colour) {
+  const auto outline = [&](const std::array<Pixel, 5>& corners, int outline_colour) {
+    screen.line(corners[0].column, corners[0].row, corners[1].column, corners[1].row, outline_colour);
+    for (std::size_t k = 2; k < corners.size(); ++k) screen.line_to(corners[k].column, corners[k].row, outline_colour);
+  };
+  const Pixel top_left = layout.scratch_box_top_left, bottom_right = layout.scratch_box_bottom_right;
+  outline(layout.scratch_outline, scratch_attribute);
+  screen.box(top_left.column, top_left.row, bottom_right.column, bottom_right.row, scratch_attribute);
+  screen.flood_fill(layout.interior_seed.column, layout.interior_seed.row, colour, scratch_attribute);
+  screen.flood_fill(layout.exterior_seed.column, layout.exterior_seed.row, background_attribute, scratch_attribute);
+  screen.box(top_left.column, top_left.row, bottom_right.column, bottom_right.row, background_attribute);
+  screen.get_and_put_image_or(layout.image_top_left.column, layout.image_top_left.row,
+                              layout.image_bottom_right.column, layout.image_bottom_right.row, 71 * 71 * 4,
+                              layout.put_at.column, layout.put_at.row);
+  outline(layout.picture_outline, outline_attribute);
+  screen.filled_box(top_left.column, top_left.row, bottom_right.column, bottom_right.row, background_attribute);
+}
+
+// Random patches of every size, on a picture of random rectangles and
+// with corners reaching past the edges: the painter leaves the pixels and
+// the failures of the nine steps the long way, in both programs.
+TEST(PaintPatch, PaintsAsTheNineStepsTheLongWay) {
+  std::mt19937 random(20261212);
+  std::uniform_int_distribution<int> colour(0, 15), column(-20, 660), row(-20, 500), spread(0, 1);
+  for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+    for (int trial = 0; trial < 60; ++trial) {
+      TestRun run(*program);
+      run.state.reading.largest_radius = 100;
+      for (int k = 0; k < 12; ++k) run.screen.filled_box(column(random), row(random), column(random), row(random), colour(random));
+      Screen long_way = run.screen;
+      for (int patch = 0; patch < 40; ++patch) {
+        // Most patches small, as on a surface; some as large as a quarter
+        // of the screen.
+        const int reach = spread(random) == 0 ? 12 : 160;
+        std::uniform_int_distribution<int> offset(-reach, reach);
+        const int x = column(random), y = row(random);
+        std::array<Pixel, 4> pixels{};
+        for (Pixel& pixel : pixels) {
+          pixel = {static_cast<std::int16_t>(x + offset(random)), static_cast<std::int16_t>(y + offset(random))};
+        }
+        const PatchPositions corners = corners_at(pixels);
+        const std::int16_t radius = static_cast<std::int16_t>(std::uniform_int_distribution<int>(0, 100)(random));
+        const auto error = error_of([&] { paint_patch(run.state, corners, radius); });
+        const auto long_way_error = error_of([&] {
+          paint_the_long_way(long_way, lay_out_patch(corners, run.state.rules.picture_row_offset, run.state.ints),
+                             level_colour(radius, 100));
+        });
+        ASSERT_EQ(error, long_way_error) << ::testing::PrintToString(pixels);
+        ASSERT_EQ(differing_pixels(run.screen, long_way), 0) << ::testing::PrintToString(pixels);
+      }
+    }
+  }
+}
+
 // Points 1, 2, 38 and 39 projected onto the worked patch's corners D, C, B, A.
 void place_worked_patch(RunState& state, std::int16_t closing_radius) {
   place_point(state, 39, 300, 100, closing_radius);
