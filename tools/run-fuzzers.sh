@@ -6,8 +6,7 @@
 # Prints the executions run and what was found; a crash, a sanitizer
 # report, a leak, a hang (10 s for one input) or a fault found by a
 # harness's own checks fails the run, and the input that did it is kept as
-# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-;
-# a leak of the whole-run fuzzer fails its run at the end, with no input).
+# BUILD_DIR/fuzz-artifacts/<fuzzer>-crash-... (or leak-, timeout-, oom-).
 set -uo pipefail
 shopt -s nullglob
 build=${1:?usage: run-fuzzers.sh BUILD_DIR SECONDS}
@@ -28,15 +27,10 @@ max_len_of() {  # FUZZER
 }
 
 # Options of one fuzzer, one a line. The fuzzers of pattern files get the
-# item scanner's separators as a dictionary. A whole run keeps what it
-# works out across inputs (the powers of the levels it has met), so most
-# inputs allocate more than they free, and libFuzzer would run each such
-# input a second time to look for a leak: the whole-run fuzzer leaves
-# leaks to the check at its exit, which still fails the run on one.
+# item scanner's separators as a dictionary.
 options_of() {  # FUZZER
   case $1 in
-    item_reader_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
-    whole_run_fuzz) printf '%s\n' "-dict=$source_dir/fuzz/pattern_file.dict" -detect_leaks=0 ;;
+    item_reader_fuzz | whole_run_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
   esac
 }
 per_input_timeout=10
