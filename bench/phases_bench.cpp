@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/bench_run.h"
+#include "tests/support/png_with_libpng.h"
 #include "input/pattern_reader.h"
 #include "order/depth_sort.h"
 #include "render/palette.h"

@@ -13,7 +13,7 @@
 #include "tests/support/headless_run.h"
 #include "input/pattern_reader.h"
 #include "order/depth_sort.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace kalmur {
 namespace {

@@ -2,7 +2,7 @@
 // the background flood fill and long lines that mostly miss the screen.
 #include <benchmark/benchmark.h>
 
-#include "platform/screen.h"
+#include "platform/raster/screen.h"
 
 namespace kalmur {
 namespace {

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "order/depth_sort.h"
-#include "platform/command.h"
-#include "platform/text_file.h"
+#include "platform/system/command.h"
+#include "platform/files/text_file.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
 #include "render/ring_mask.h"

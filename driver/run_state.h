@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/drawing_rules.h"
-#include "core/point_table.h"
-#include "core/progress.h"
-#include "core/settings.h"
+#include "base/drawing_rules.h"
+#include "base/point_table.h"
+#include "base/progress.h"
+#include "base/settings.h"
 #include "input/pattern_reader.h"
-#include "platform/break_request.h"
-#include "platform/console.h"
-#include "platform/numbers.h"
-#include "platform/profile.h"
+#include "platform/system/break_request.h"
+#include "platform/console/console.h"
+#include "base/numbers.h"
+#include "platform/system/profile.h"
 #include "render/reference_rings.h"
 
 namespace kalmur {

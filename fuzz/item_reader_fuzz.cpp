@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "input/pattern_reader.h"
-#include "platform/text.h"
-#include "platform/text_file.h"
+#include "platform/console/text.h"
+#include "platform/files/text_file.h"
 
 namespace {
 

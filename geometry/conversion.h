@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/point_table.h"
-#include "core/settings.h"
-#include "platform/numbers.h"
+#include "base/point_table.h"
+#include "base/settings.h"
+#include "base/numbers.h"
 
 namespace kalmur {
 

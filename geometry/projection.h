@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/settings.h"
-#include "platform/numbers.h"
+#include "base/settings.h"
+#include "base/numbers.h"
 
 namespace kalmur {
 

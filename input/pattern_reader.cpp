@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "geometry/conversion.h"
-#include "platform/text.h"
+#include "platform/console/text.h"
 
 namespace kalmur {
 

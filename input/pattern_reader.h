@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/point_table.h"
-#include "core/progress.h"
-#include "core/settings.h"
-#include "platform/numbers.h"
-#include "platform/text_file.h"
+#include "base/point_table.h"
+#include "base/progress.h"
+#include "base/settings.h"
+#include "base/numbers.h"
+#include "platform/files/text_file.h"
 
 namespace kalmur {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/point_table.h"
-#include "core/progress.h"
-#include "platform/numbers.h"
+#include "base/point_table.h"
+#include "base/progress.h"
+#include "base/numbers.h"
 
 namespace kalmur {
 

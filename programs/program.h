@@ -2,8 +2,8 @@
 // messages, keyboard) and its drawing rules.
 #pragma once
 
-#include "core/drawing_rules.h"
-#include "platform/profile.h"
+#include "base/drawing_rules.h"
+#include "platform/system/profile.h"
 
 namespace kalmur {
 

@@ -1,7 +1,7 @@
 // The notices of a run.
 #include "programs/run_notices.h"
 
-#include "core/progress.h"
+#include "base/progress.h"
 
 namespace kalmur {
 

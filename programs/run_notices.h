@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "input/pattern_reader.h"
-#include "platform/console.h"
-#include "platform/failure.h"
-#include "platform/profile.h"
+#include "platform/console/console.h"
+#include "platform/system/failure.h"
+#include "platform/system/profile.h"
 
 namespace kalmur {
 

@@ -1,7 +1,7 @@
 // The palette set-up: the level colours and the scratch colour.
 #pragma once
 
-#include "platform/screen.h"
+#include "platform/raster/screen.h"
 
 namespace kalmur {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "geometry/projection.h"
-#include "platform/screen.h"
+#include "platform/raster/screen.h"
 
 namespace kalmur {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/settings.h"
-#include "platform/numbers.h"
+#include "base/settings.h"
+#include "base/numbers.h"
 
 namespace kalmur {
 

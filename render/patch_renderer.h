@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/point_table.h"
-#include "core/progress.h"
-#include "core/settings.h"
-#include "platform/numbers.h"
-#include "platform/screen.h"
+#include "base/point_table.h"
+#include "base/progress.h"
+#include "base/settings.h"
+#include "base/numbers.h"
+#include "platform/raster/screen.h"
 #include "render/patch_geometry.h"
 
 namespace kalmur {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "geometry/projection.h"
-#include "platform/screen.h"
+#include "platform/raster/screen.h"
 #include "render/palette.h"
 #include "render/patch_geometry.h"
 
@@ -82,8 +82,12 @@ constexpr int off_the_screen = -1;  // what a pixel read off the screen gives
 
 // Sets a pixel to the ring colour only where the background still shows.
 // Tells whether the position is on the screen.
+// A ring point's position is real; the dot goes to the nearest pixel, under
+// the program's rounding rule.
 template <class Coordinate>
-bool dot_on_background(const RingDrawing& drawing, Coordinate column, Coordinate row, int colour) {
+bool dot_on_background(const RingDrawing& drawing, Coordinate real_column, Coordinate real_row, int colour) {
+  const int column = int{round_to_int16(real_column)};
+  const int row = int{round_to_int16(real_row)};
   const int pixel = drawing.screen.read_pixel(column, row);
   if (pixel != drawing.background_colour) return pixel != off_the_screen;
   drawing.screen.set_pixel(column, row, colour);

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "core/progress.h"
-#include "core/settings.h"
-#include "platform/numbers.h"
-#include "platform/screen.h"
+#include "base/progress.h"
+#include "base/settings.h"
+#include "base/numbers.h"
+#include "platform/raster/screen.h"
 
 namespace kalmur {
 

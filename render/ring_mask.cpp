@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "render/palette.h"
 #include "render/reference_rings.h"
 

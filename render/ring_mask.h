@@ -12,9 +12,9 @@
 #include <span>
 #include <vector>
 
-#include "core/progress.h"
-#include "platform/numbers.h"
-#include "platform/screen.h"
+#include "base/progress.h"
+#include "base/numbers.h"
+#include "platform/raster/screen.h"
 
 namespace kalmur {
 

@@ -11,7 +11,7 @@
 
 #include "render/palette.h"
 #include "tests/convert/nec_listing.h"
-#include "tests/platform/png_decode.h"
+#include "tests/platform/files/png_decode.h"
 
 namespace kalmur::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "input/pattern_reader.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 namespace kalmur::testing {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/break_request.h"
+#include "platform/system/break_request.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur::testing {

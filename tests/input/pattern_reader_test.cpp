@@ -18,7 +18,7 @@
 
 #include "geometry/conversion.h"
 #include "order/depth_sort.h"
-#include "platform/break_request.h"
+#include "platform/system/break_request.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {

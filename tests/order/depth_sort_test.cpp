@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/break_request.h"
+#include "platform/system/break_request.h"
 #include "driver/main_sequence.h"
 #include "tests/support/test_run.h"
 

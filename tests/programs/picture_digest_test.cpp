@@ -19,7 +19,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/platform/png_decode.h"
+#include "tests/platform/files/png_decode.h"
 
 namespace kalmur::testing {
 namespace {

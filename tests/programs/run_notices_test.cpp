@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/progress.h"
+#include "base/progress.h"
 #include "programs/program.h"
 
 namespace kalmur {

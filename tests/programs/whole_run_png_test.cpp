@@ -14,7 +14,7 @@
 #include "order/depth_sort.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
-#include "tests/platform/png_decode.h"
+#include "tests/platform/files/png_decode.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur::testing {

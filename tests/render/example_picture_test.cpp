@@ -9,7 +9,7 @@
 
 #include "input/pattern_reader.h"
 #include "order/depth_sort.h"
-#include "platform/screen_file.h"
+#include "platform/files/screen_file.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
 #include "render/reference_rings.h"

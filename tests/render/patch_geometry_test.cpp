@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/screen.h"
+#include "platform/raster/screen.h"
 #include "tests/render/surface_fixture.h"
 #include "tests/support/test_run.h"
 

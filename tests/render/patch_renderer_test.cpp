@@ -11,7 +11,7 @@
 #include <string>
 
 #include "render/palette.h"
-#include "tests/platform/screen_picture.h"
+#include "tests/platform/raster/screen_picture.h"
 #include "tests/render/surface_fixture.h"
 #include "tests/support/test_run.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "driver/run_state.h"
-#include "platform/console.h"
-#include "platform/scripted_display.h"
-#include "platform/screen_file.h"
+#include "platform/console/console.h"
+#include "platform/display/scripted_display.h"
+#include "platform/files/screen_file.h"
 #include "programs/program.h"
 
 namespace kalmur {

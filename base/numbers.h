@@ -1,0 +1,123 @@
+// The number rules of the program, in one place:
+//  - formulas are evaluated in long double (64-bit significand) and rounded
+//    only when stored;
+//  - stores to an integer round to nearest, halves to even, and fail with
+//    "Overflow" outside the integer's range;
+//  - stores to single precision fail with "Overflow" beyond its range;
+//  - 16-bit sums, differences, increments, negations and narrowings are
+//    range-tested in kalmur and wrap around in kalmur1 (Int16Arith);
+//  - tables test every subscript ("Subscript out of range").
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "platform/system/failure.h"
+
+namespace kalmur {
+
+// The stores below are inline: the drawing makes some three million of
+// them a run.
+
+// Nearest whole number, halves to even (2.5 gives 2, 3.5 gives 4). The
+// program never leaves the default rounding mode, which rounds halves to
+// even; rintl is nearbyintl without saving the floating-point state.
+inline long double round_half_even(long double value) { return std::rintl(value); }
+
+namespace detail {
+// Every long double of magnitude 2^63 to 2^64 is a whole number, so adding
+// 1.5 x 2^63 to a value of magnitude below 2^62 rounds it to a whole
+// number, halves to even, and subtracting it again is exact: several times
+// faster than the instruction rintl becomes. That needs sums kept to the
+// long double's 64 bits, as the machine keeps them; an emulator may keep
+// 53 (valgrind does), and there the rounding is left to rintl.
+constexpr long double whole_number_shift = 0x1.8p63L;
+constexpr long double shift_limit = 0x1p62L;
+
+bool sums_keep_64_bits();
+// Set before main; false (rintl) until then.
+inline const bool long_double_sums_keep_64_bits = sums_keep_64_bits();
+
+inline long double nearest_whole(long double value) {
+  if (!long_double_sums_keep_64_bits) return round_half_even(value);
+  return (value + whole_number_shift) - whole_number_shift;
+}
+
+template <class Int>
+Int round_to(long double value) {
+  if (!(value > -shift_limit && value < shift_limit)) fail(ErrorCode::Overflow);  // far out, or not a number
+  const long double rounded = nearest_whole(value);
+  if (!(rounded >= static_cast<long double>(std::numeric_limits<Int>::min()) &&
+        rounded <= static_cast<long double>(std::numeric_limits<Int>::max()))) {
+    fail(ErrorCode::Overflow);
+  }
+  // Whole and within 32 bits, so a double holds it exactly; converting a
+  // double needs no switch of the rounding mode, as a long double's would.
+  return static_cast<Int>(static_cast<double>(rounded));
+}
+}  // namespace detail
+
+// Stores of a real value into an integer: halves to even, range-tested.
+inline std::int16_t round_to_int16(long double value) { return detail::round_to<std::int16_t>(value); }
+inline std::int32_t round_to_int32(long double value) { return detail::round_to<std::int32_t>(value); }
+
+// The integer-part operation: rounds down.
+long double round_down(long double value);
+
+// A store into single precision; "Overflow" when the value is beyond it.
+inline float to_single(long double value) {
+  const float stored = static_cast<float>(value);
+  if (!std::isfinite(stored)) fail(ErrorCode::Overflow);
+  return stored;
+}
+
+// Whether 16-bit integer arithmetic is range-tested or wraps around.
+enum class Overflow { Test, Wrap };
+
+// 16-bit integer arithmetic under one of the two overflow rules.
+class Int16Arith {
+ public:
+  explicit Int16Arith(Overflow rule) : rule_(rule) {}
+
+  std::int16_t narrow(std::int64_t value) const {
+    if (value >= INT16_MIN && value <= INT16_MAX) return static_cast<std::int16_t>(value);
+    if (rule_ == Overflow::Test) fail(ErrorCode::Overflow);
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+  }
+  std::int16_t add(std::int64_t a, std::int64_t b) const { return narrow(a + b); }
+  std::int16_t sub(std::int64_t a, std::int64_t b) const { return narrow(a - b); }
+  std::int16_t neg(std::int64_t a) const { return narrow(-a); }
+  std::int16_t inc(std::int64_t a) const { return narrow(a + 1); }
+  Overflow rule() const { return rule_; }
+
+ private:
+  Overflow rule_;
+};
+
+// A table indexed 0 to its upper bound, every subscript tested.
+template <class T>
+class Table {
+ public:
+  explicit Table(int upper_bound) : items_(static_cast<std::size_t>(upper_bound) + 1) {}
+
+  T& operator[](std::int64_t index) { return items_[checked(index)]; }
+  const T& operator[](std::int64_t index) const { return items_[checked(index)]; }
+  // The subscript of a single-precision loop variable, rounded as any store.
+  T& at_real(long double index) { return (*this)[round_to_int16(index)]; }
+  const T& at_real(long double index) const { return (*this)[round_to_int16(index)]; }
+
+  int upper_bound() const { return static_cast<int>(items_.size()) - 1; }
+  T* data() { return items_.data(); }
+  const T* data() const { return items_.data(); }
+
+ private:
+  std::size_t checked(std::int64_t index) const {
+    if (index < 0 || index >= static_cast<std::int64_t>(items_.size())) fail(ErrorCode::SubscriptOutOfRange);
+    return static_cast<std::size_t>(index);
+  }
+  std::vector<T> items_;
+};
+
+}  // namespace kalmur

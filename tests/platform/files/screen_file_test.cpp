@@ -1,0 +1,198 @@
+// The PNG writer, checked by decoding its output with libpng: the size,
+// the depth and type, the palette values and every pixel.
+#include "platform/files/screen_file.h"
+#include "tests/support/png_with_libpng.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <stdexcept>
+
+#include "tests/platform/files/png_decode.h"
+
+namespace kalmur::testing {
+namespace {
+
+std::vector<std::uint8_t> png_of(const Screen& screen) {
+  std::vector<std::uint8_t> bytes;
+  write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  return bytes;
+}
+
+// c x 255 / 63 rounded to nearest, for all 64 values; copying the top bits
+// into the bottom ones differs at 11 (44, not 45) and at 52 (211, not 210).
+TEST(ComponentTo8Bit, RoundsToNearest) {
+  EXPECT_EQ(component_to_8bit(11), 45);
+  EXPECT_EQ(component_to_8bit(52), 210);
+  for (int component = 0; component < 64; ++component) {
+    const long expected = std::lround(component * 255.0 / 63.0);
+    EXPECT_EQ(component_to_8bit(static_cast<std::uint8_t>(component)), expected) << component;
+  }
+}
+
+TEST(WritePng, RoundTripsPixelsAndPalette) {
+  Screen screen;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) screen.set_pixel(x, y, (x / 3 + y * 7) % 16);
+  }
+  screen.set_palette(1, 42 + 256 * 63 + 65536 * 21);
+  screen.set_palette(14, 63 * 65536);
+  std::optional<DecodedPng> png = decode_png(png_of(screen));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 640u);
+  EXPECT_EQ(png->height, 480u);
+  EXPECT_EQ(png->colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_TRUE(png->bit_depth == 4 || png->bit_depth == 8);
+  ASSERT_EQ(png->palette.size(), 16u);
+  EXPECT_EQ(png->palette[1].red, 170);
+  EXPECT_EQ(png->palette[1].green, 255);
+  EXPECT_EQ(png->palette[1].blue, 85);
+  EXPECT_EQ(png->palette[14].red, 0);
+  EXPECT_EQ(png->palette[14].blue, 255);
+  for (int i = 0; i < 16; ++i) {
+    const Rgb6& colour = screen.palette()[i];
+    EXPECT_EQ(png->palette[i].red, std::lround(colour.red * 255.0 / 63.0)) << i;
+    EXPECT_EQ(png->palette[i].green, std::lround(colour.green * 255.0 / 63.0)) << i;
+    EXPECT_EQ(png->palette[i].blue, std::lround(colour.blue * 255.0 / 63.0)) << i;
+  }
+  ASSERT_EQ(png->pixels.size(), screen.pixels().size());
+  EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels().begin()));
+}
+
+std::vector<std::uint8_t> png_with_libpng_of(const Screen& screen) {
+  std::vector<std::uint8_t> bytes;
+  write_png_with_libpng(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  return bytes;
+}
+
+// Byte for byte the file libpng writes: screens that compress to nothing,
+// to one IDAT chunk or to many (noise), with runs, text-like blocks and
+// random palettes.
+TEST(WritePng, WritesTheBytesLibpngWrites) {
+  std::mt19937 random(3);
+  auto fill = [&](Screen& screen, auto pixel_at) {
+    for (int y = 0; y < Screen::height; ++y) {
+      for (int x = 0; x < Screen::width; ++x) screen.set_pixel(x, y, pixel_at(x, y) & 15);
+    }
+  };
+  struct Case { const char* name; std::function<int(int, int)> pixel_at; };
+  const Case cases[] = {
+      {"blank", [](int, int) { return 0; }},
+      {"all white", [](int, int) { return 15; }},
+      {"noise", [&](int, int) { return static_cast<int>(random()); }},
+      {"sparse dots", [&](int, int) { return random() % 97 == 0 ? 14 : 1; }},
+      {"runs", [&](int x, int y) { return (x / (1 + y % 23) + y / 5) % 3 == 0 ? 3 : 6; }},
+      {"noise below a blank top", [&](int, int y) { return y < 300 ? 0 : static_cast<int>(random()); }},
+      {"cells", [&](int x, int y) { return ((x / 8 * 7 + y / 16 * 13) % 5 == 0) ? ((x ^ y) & 1) * 15 : 0; }},
+  };
+  for (const Case& c : cases) {
+    for (int palette_round = 0; palette_round < 2; ++palette_round) {
+      SCOPED_TRACE(std::string(c.name) + (palette_round ? ", random palette" : ""));
+      Screen screen;
+      fill(screen, c.pixel_at);
+      if (palette_round) {
+        for (int i = 0; i < 16; ++i) screen.set_palette(i, static_cast<std::int32_t>(random() % 64 + 256 * (random() % 64) + 65536 * (random() % 64)));
+      }
+      const std::vector<std::uint8_t> expected = png_with_libpng_of(screen);
+      const std::vector<std::uint8_t> written = png_of(screen);
+      ASSERT_EQ(written.size(), expected.size());
+      EXPECT_TRUE(written == expected);
+    }
+  }
+}
+
+// zlib's own checksum is the long way: lengths around the 16-byte steps
+// and the 5552-byte stretches between reductions, bytes at their largest,
+// and a checksum continued over two pieces.
+TEST(ZlibChecksum, SumsAsZlibDoes) {
+  std::mt19937 random(9);
+  for (std::size_t length : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 154080}) {
+    for (bool largest : {false, true}) {
+      std::vector<std::uint8_t> bytes(length);
+      for (std::uint8_t& byte : bytes) byte = largest ? 255 : static_cast<std::uint8_t>(random());
+      const auto expected = static_cast<std::uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(length)));
+      EXPECT_EQ(continued_adler32(1, bytes), expected) << length << (largest ? " bytes of 255" : " random bytes");
+      const std::span<const std::uint8_t> all(bytes);
+      const std::size_t cut = length / 3;
+      EXPECT_EQ(continued_adler32(continued_adler32(1, all.first(cut)), all.subspan(cut)), expected) << length;
+    }
+  }
+}
+
+TEST(WritePng, AFailingSinkPassesItsErrorOn) {
+  Screen screen;
+  EXPECT_THROW(write_png(screen, [](std::span<const std::uint8_t>) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+}
+
+class ScreenFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // One folder per test and process: ctest runs the tests side by side.
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("screen_file_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+              "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  ScreenFile::Notice recorder() {
+    return [this](std::string_view line) { notices.emplace_back(line); };
+  }
+  std::filesystem::path folder;
+  std::vector<std::string> notices;
+};
+
+TEST_F(ScreenFileTest, SavesTheScreenAndTellsWhereOnce) {
+  std::string path = (folder / "k.png").string();
+  ScreenFile file(path, recorder());
+  Screen screen;
+  file.save(screen);  // the prompt's save tells nothing
+  EXPECT_TRUE(notices.empty());
+  screen.set_pixel(10, 20, 9);
+  file.save(screen, ScreenFile::Announce::Picture);
+  screen.set_pixel(11, 20, 5);
+  file.save(screen, ScreenFile::Announce::Screen);
+  std::optional<DecodedPng> png = decode_png(file_bytes(path));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->pixels[20 * 640 + 10], 9);
+  EXPECT_EQ(png->pixels[20 * 640 + 11], 5);
+  EXPECT_EQ(notices, std::vector<std::string>{"picture saved to " + path});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "a temporary file was left";
+}
+
+TEST_F(ScreenFileTest, AFailureIsToldOnceForEachNewReasonAndTheLastSaveKnowsIt) {
+  std::string path = (folder / "missing" / "k.png").string();
+  ScreenFile file(path, recorder());
+  Screen screen;
+  file.save(screen);
+  file.save(screen);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].rfind("cannot save the screen to " + path + ": ", 0), 0u) << notices[0];
+  EXPECT_TRUE(file.last_save_failed());
+
+  std::filesystem::create_directories(folder / "missing" / "k.png");
+  file.save(screen);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[1], "cannot save the screen to " + path + ": it is a folder");
+
+  std::filesystem::remove(folder / "missing" / "k.png");
+  file.save(screen, ScreenFile::Announce::Screen);
+  EXPECT_FALSE(file.last_save_failed());
+  EXPECT_EQ(notices.back(), "screen saved to " + path);
+}
+
+TEST_F(ScreenFileTest, WithoutAPathNothingIsWritten) {
+  ScreenFile file(std::nullopt, recorder());
+  file.save(Screen());
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace kalmur::testing
