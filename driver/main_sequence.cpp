@@ -78,6 +78,7 @@ TextFile open_pattern_file(RunState& state, const RunOptions& options) {
 
 void read_pattern_file(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);
+  if (options.notices) options.notices->file_opened();
   state.console.clear_screen();
   state.console.locate(1, 1);
   state.console.print("Reading point number:");

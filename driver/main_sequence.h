@@ -15,6 +15,9 @@ namespace kalmur {
 class RunNotices {
  public:
   virtual ~RunNotices() = default;
+  // The pattern file is open: from here on the screen shows the run's
+  // work on it.
+  virtual void file_opened() {}
   // The file has been read: before the sort.
   virtual void file_read(const Reading& reading) = 0;
   // The run failed: before its error report.

@@ -46,6 +46,8 @@ bool find_header(TextFile& file, Progress& progress) {
 
 bool is_passed_over(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+}  // namespace
+
 // Text to number passes over blanks, tabs and line breaks anywhere, then
 // takes a sign and a point before the first digit.
 bool field_holds_a_number(std::string_view field) {
@@ -61,6 +63,10 @@ bool field_holds_a_number(std::string_view field) {
   take_next_if([](char c) { return c == '.'; });
   return take_next_if([](char c) { return c >= '0' && c <= '9'; });
 }
+
+std::string_view total_level_field(std::string_view item) { return third_level_field.of(item); }
+
+namespace {
 
 // Without an exponent mark, a number is no larger than its digits make
 // it: a level field's few digits always fit single precision.

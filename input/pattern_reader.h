@@ -36,6 +36,11 @@ struct Reading {
   int samples_with_a_number = 0;    // samples with a number in any of their fields
 };
 
+// The text of the total level's field (columns 56 to 63), the level that
+// is drawn, and whether a field's text holds a number by the rule below.
+std::string_view total_level_field(std::string_view item);
+bool field_holds_a_number(std::string_view field);
+
 // True when a field of the sample item holds a number (text to number
 // reads a digit from it), not just blanks or other text.
 bool sample_holds_a_number(std::string_view item);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/pattern_reader.h"
+#include "programs/file_look.h"
 #include "platform/console/console.h"
 #include "platform/system/failure.h"
 #include "platform/system/profile.h"
@@ -22,7 +23,25 @@ std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code,
                                          std::string_view file_name);
 
 // Warnings about a file that gives an empty picture without an error: no
-// header, lines that end in a line feed alone, samples without a number.
-std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name);
+// header (and what the file is instead, when it is one of the engine's),
+// lines that end in a line feed alone, samples without a number, fewer
+// rows than a patch needs.
+std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name,
+                                         const FileLook& look = {});
+
+// The picture holds no patch: no header, no sample with a number, or
+// fewer than two rows.
+bool nothing_drawn(const Reading& reading);
+
+// What the look at the file found wrong, whatever the run's ending: UTF-16,
+// columns apart from their places, decimal commas, levels that are no
+// number; the lines that end in a line feed alone when `line_ends` says so
+// (the reading tells them itself when it comes to its end).
+enum class LineEnds { Told, Untold };
+std::vector<std::string> file_notices(const FileLook& look, std::string_view file_name, LineEnds line_ends);
+
+// What to do about a failure that the look at the file explains: an empty
+// file, a folder, a level too large to store, too many samples.
+std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std::string_view file_name);
 
 }  // namespace kalmur

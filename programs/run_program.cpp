@@ -10,6 +10,8 @@
 //                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +31,7 @@
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
+#include "programs/file_look.h"
 #include "programs/run_notices.h"
 
 namespace kalmur {
@@ -38,6 +41,9 @@ namespace {
 // A run whose last screen could not be saved ends with this status instead
 // of 0 (stop) or 1 (error): headless, the PNG is all the run leaves.
 constexpr int unsaved_screen_status = 3;
+// A run that drew no patch ends with this status instead of 0: its STOP
+// report is true, but the picture holds nothing of the pattern.
+constexpr int nothing_drawn_status = 4;
 
 std::optional<std::string_view> environment(const char* name) {
   const char* value = std::getenv(name);
@@ -74,6 +80,10 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   if (!choice.display) {
     auto terminal = std::make_unique<TerminalDisplay>();
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
+    terminal->set_endless_reply_notice(std::string(profile.module_name) + ": the reply to the prompt runs past " +
+                                       std::to_string(TerminalDisplay::longest_path) +
+                                       " bytes without a line end; no file name is that long, so the input is "
+                                       "taken as ended");
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }
@@ -107,17 +117,38 @@ class StandardErrorNotices : public RunNotices {
  public:
   StandardErrorNotices(const Profile& profile, const Console& console, ScreenFile::Notice tell)
       : profile_(profile), console_(console), tell_(std::move(tell)) {}
+  void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
-    for (const std::string& line : reading_notices(reading, console_.last_reply())) tell_(line);
+    tell(reading_notices(reading, console_.last_reply(), look()));
+    tell(file_notices(look(), console_.last_reply(), LineEnds::Told));
+    file_told_ = true;
   }
   void failed(ErrorCode code, const Place& place) override {
-    for (const std::string& line : failure_notices(profile_, code, place, console_.last_reply())) tell_(line);
+    tell(failure_notices(profile_, code, place, console_.last_reply()));
+    if (code == ErrorCode::Break) return;
+    tell(failure_hints(code, look(), console_.last_reply()));
+    if (!file_told_) tell(file_notices(look(), console_.last_reply(), LineEnds::Untold));
+    file_told_ = true;
   }
+  // The screen shows the run's work on the pattern file.
+  bool file_was_opened() const { return file_opened_; }
 
  private:
+  void tell(const std::vector<std::string>& lines) const {
+    for (const std::string& line : lines) tell_(line);
+  }
+  // The file named at the prompt, looked at once.
+  const FileLook& look() {
+    if (!look_) look_ = console_.last_reply().empty() ? FileLook{} : look_at_file(console_.last_reply());
+    return *look_;
+  }
+
   const Profile& profile_;
   const Console& console_;
   ScreenFile::Notice tell_;
+  bool file_opened_ = false;
+  bool file_told_ = false;
+  std::optional<FileLook> look_;
 };
 
 // A run whose last screen could not be saved says so and ends with its own
@@ -131,6 +162,42 @@ int status_after_save(const Profile& profile, const ScreenFile& screen_file, int
   return status;
 }
 
+// A file stands at the path, or at the end of its symlinks.
+bool file_stands(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// The screen goes to its file only when the run has ended, which decides
+// whether it may. A finished picture is saved. A run that failed, was
+// broken off or drew nothing never replaces a file that stands there (a
+// picture saved before is worth more than a report), and leaves none when
+// it ended before the pattern file was open: the screen holds nothing of
+// it then. Otherwise the screen as the run left it shows where it stopped.
+int save_at_the_end(const Profile& profile, Console& console, const ScreenFile& screen_file,
+                    const StandardErrorNotices& notices, int status) {
+  const std::optional<std::string>& path = screen_file.path();
+  if (!path) return status;
+  if (status == 0) {
+    console.save_screen(ScreenFile::Announce::Picture);
+  } else if (!notices.file_was_opened()) {
+    // Nothing to tell: no file was made, none touched.
+  } else if (file_stands(*path)) {
+    std::fprintf(stderr, "%s: %s is left as it was: the run ended without its picture\n",
+                 std::string(profile.module_name).c_str(), path->c_str());
+  } else {
+    console.save_screen(ScreenFile::Announce::Screen);
+  }
+  return status_after_save(profile, screen_file, status);
+}
+
+// A run that read the file to its end and stopped, but drew no patch, did
+// not do what it was asked: the reading's notices said why.
+int status_of_picture(const RunState& state, int status) {
+  if (status == 0 && nothing_drawn(state.reading)) return nothing_drawn_status;
+  return status;
+}
+
 [[noreturn]] void end_process(int status) {
   std::fflush(nullptr);
   std::exit(status);
@@ -139,10 +206,12 @@ int status_after_save(const Profile& profile, const ScreenFile& screen_file, int
 // The window's connection was lost while the run went on: the error report
 // ends the run where it stood. No window shows it any more, so it is told
 // on standard output as well.
-[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, const ScreenFile& screen_file) {
+[[noreturn]] void end_without_display(RunState& state, StandardErrorNotices& notices,
+                                      const ScreenFile& screen_file) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
-  end_process(status_after_save(profile, screen_file, report_lost_display(state, &notices)));
+  const int status = report_lost_display(state, &notices);
+  end_process(save_at_the_end(profile, state.console, screen_file, notices, status));
 }
 
 // The run itself; its status before an ending signal has its say.
@@ -159,7 +228,8 @@ int run_with_display(const Program& program, const CommandLine& line) {
   RunOptions options;
   options.notices = &notices;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });
-  int status = status_after_save(profile, screen_file, run_and_report(*state, std::move(options)));
+  const int reported = status_of_picture(*state, run_and_report(*state, std::move(options)));
+  int status = save_at_the_end(profile, console, screen_file, notices, reported);
   // The report is told: a loss from now on (the last frame, the window
   // closing) only ends the run as it was going to end.
   on_display_lost([status] { end_process(status); });

@@ -56,8 +56,7 @@ class Console {
   // A key if one waits, else nothing; no wait, no echo.
   std::optional<std::uint8_t> poll_key();
   // Key polls until one returns a key. The run waits so only when its
-  // picture is complete: the screen is saved before the wait, told as the
-  // picture.
+  // picture is complete.
   std::uint8_t wait_key();
   // A progress point: when the display has a frame due, tells it the rows
   // changed since it last heard and lets it show the screen.
@@ -72,6 +71,11 @@ class Console {
   // Returns the exit status: 0 after the stop report, 1 after an error
   // report, 130 after the break report.
   int end_run(ErrorCode code, bool stopped, Place place);
+
+  // Saves the screen as it stands to the run's screen file. Nothing is
+  // saved while the run goes on: only its ending tells whether the screen
+  // may replace what the file holds (see run_program.cpp).
+  void save_screen(ScreenFile::Announce announce) { screen_file_.save(screen_, announce); }
 
   // Ready for another run on the same screen and display: no text, the
   // cursor at row 1, column 1, nothing left to tell. The screen itself is

@@ -1,8 +1,9 @@
 // The headless display on standard input and output.
 //
-// Standard input is read a byte at a time with read(), never through a
-// buffer, so that a reply and the keys after it come in the order typed,
-// from a terminal and from a pipe or file alike.
+// Standard input is read a block at a time into the display's own buffer,
+// which every reply and key takes from first, so that a reply and the keys
+// after it come in the order typed, from a terminal and from a pipe or
+// file alike.
 #include "platform/display/terminal_display.h"
 
 #include <poll.h>
@@ -112,10 +113,24 @@ void TerminalDisplay::text_row_changed(int row, std::string_view text) {
   if (!hiding_echo_) mirror_.row_changed(row, text);
 }
 
+bool TerminalDisplay::readable_now() { return buffered() || kalmur::readable_now(input_fd_); }
+
+bool TerminalDisplay::readable_within(int milliseconds) {
+  return buffered() || kalmur::readable_within(input_fd_, milliseconds);
+}
+
 TerminalDisplay::Read TerminalDisplay::read_byte(std::uint8_t& byte) {
   for (;;) {
-    ssize_t count = ::read(input_fd_, &byte, 1);
-    if (count == 1) return Read::Byte;
+    if (buffered()) {
+      byte = buffer_[buffered_from_++];
+      return Read::Byte;
+    }
+    ssize_t count = ::read(input_fd_, buffer_.data(), buffer_.size());
+    if (count > 0) {
+      buffered_from_ = 0;
+      buffered_to_ = static_cast<std::size_t>(count);
+      continue;
+    }
     if (count < 0 && errno == EINTR && !break_requested()) continue;
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Read::Nothing;
     exhausted_ = true;  // the end, or an input that cannot be read
@@ -123,12 +138,12 @@ TerminalDisplay::Read TerminalDisplay::read_byte(std::uint8_t& byte) {
   }
 }
 
-bool TerminalDisplay::input_waiting() { return exhausted_ || readable_now(input_fd_); }
+bool TerminalDisplay::input_waiting() { return exhausted_ || readable_now(); }
 
 std::optional<std::uint8_t> TerminalDisplay::poll_key() {
   if (exhausted_) return key_enter;
   enter_key_mode_once();
-  if (!readable_now(input_fd_)) return std::nullopt;
+  if (!readable_now()) return std::nullopt;
   std::uint8_t byte = 0;
   switch (read_byte(byte)) {
     case Read::Byte: return whole_key(byte);
@@ -142,12 +157,12 @@ std::uint8_t TerminalDisplay::wait_key(const Screen&) {
   mirror_.flush();
   if (exhausted_) return key_enter;
   enter_key_mode_once();
-  if (input_is_terminal_ && !key_wait_notice_.empty() && !readable_now(input_fd_)) {
+  if (input_is_terminal_ && !key_wait_notice_.empty() && !readable_now()) {
     show_notice(key_wait_notice_);
     key_wait_notice_.clear();
   }
   for (;;) {
-    Wait waited = wait_readable(input_fd_, continued_seen_);
+    Wait waited = buffered() ? Wait::Readable : wait_readable(input_fd_, continued_seen_);
     if (waited == Wait::Break) return key_break;
     if (waited == Wait::Continued) {
       mirror_.show_again();
@@ -165,14 +180,14 @@ std::uint8_t TerminalDisplay::wait_key(const Screen&) {
 // the key held with Alt). The key is taken whole, as one Escape, so that
 // no part of it is left for the next wait or the shell.
 std::uint8_t TerminalDisplay::whole_key(std::uint8_t first) {
-  if (first != key_escape || !readable_within(input_fd_, escape_sequence_ms)) return first;
+  if (first != key_escape || !readable_within(escape_sequence_ms)) return first;
   std::uint8_t byte = 0;
   if (read_byte(byte) != Read::Byte) return first;
   if (byte == 'O') {
-    if (readable_within(input_fd_, escape_sequence_ms)) read_byte(byte);
+    if (readable_within(escape_sequence_ms)) read_byte(byte);
   } else if (byte == '[') {
     // Parameters and intermediates (0x20 to 0x3F) up to the final byte.
-    while (readable_within(input_fd_, escape_sequence_ms) && read_byte(byte) == Read::Byte) {
+    while (readable_within(escape_sequence_ms) && read_byte(byte) == Read::Byte) {
       if (byte >= 0x40 && byte <= 0x7E) break;
     }
   }
@@ -181,13 +196,14 @@ std::uint8_t TerminalDisplay::whole_key(std::uint8_t first) {
 
 void TerminalDisplay::flush_keys() {
   if (exhausted_) return;
+  buffered_from_ = buffered_to_ = 0;
   if (input_is_terminal_) {
     tcflush(input_fd_, TCIFLUSH);
     return;
   }
   // From a pipe or file, what has come already counts as typed.
   char discarded[4096];
-  for (int chunk = 0; chunk < flush_chunks && readable_now(input_fd_); ++chunk) {
+  for (int chunk = 0; chunk < flush_chunks && kalmur::readable_now(input_fd_); ++chunk) {
     ssize_t count = ::read(input_fd_, discarded, sizeof discarded);
     if (count == 0) exhausted_ = true;
     if (count <= 0) return;
@@ -212,16 +228,19 @@ std::optional<std::string> TerminalDisplay::read_line(const Screen&,
 }
 
 // Up to the line feed (a carriage return before it is dropped); the last
-// line of the input may lack it. Nothing at the end of the input or when
+// line of the input may lack it. The first 255 bytes are kept, as the
+// platform's line editor keeps them; past the longest path the reply is
+// refused. Nothing at the end of the input or when
 // the break request ends the read. After Ctrl-Z and fg the terminal threw
 // away what had been typed: the prompt is shown again for a new reply.
 std::optional<std::string> TerminalDisplay::read_reply() {
   std::string line;
+  std::size_t length = 0;  // the bytes of the reply, the dropped ones too
   std::uint8_t byte = 0;
   for (;;) {
     // A break (or ending signal) that came before the read, while the
     // screen was being saved, must not leave the read blocked.
-    Wait waited = wait_readable(input_fd_, continued_seen_);
+    Wait waited = buffered() ? Wait::Readable : wait_readable(input_fd_, continued_seen_);
     if (waited == Wait::Break) return std::nullopt;
     if (waited == Wait::Continued) {
       mirror_.show_again();
@@ -232,9 +251,19 @@ std::optional<std::string> TerminalDisplay::read_reply() {
     if (got == Read::End) return line.empty() ? std::nullopt : std::optional(line);
     if (byte == '\n') break;
     if (line.size() < longest_reply) line += static_cast<char>(byte);
+    if (++length > longest_path) return refuse_endless_reply();
   }
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
+}
+
+// No file name is that long: what follows is no reply (an endless stream
+// of bytes), and the input is taken as ended rather than read for ever.
+std::optional<std::string> TerminalDisplay::refuse_endless_reply() {
+  if (!endless_reply_notice_.empty()) show_notice(endless_reply_notice_);
+  exhausted_ = true;
+  buffered_from_ = buffered_to_ = 0;
+  return std::nullopt;
 }
 
 void TerminalDisplay::enter_key_mode_once() {

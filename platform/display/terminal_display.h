@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <string>
+
 #include "platform/display/display.h"
 #include "platform/display/terminal_mirror.h"
 
@@ -40,12 +43,21 @@ class TerminalDisplay : public Display {
   // Shown once, before the first key wait that waits for a key typed at
   // the terminal: nothing else would tell that the run waits.
   void set_key_wait_notice(std::string line) { key_wait_notice_ = std::move(line); }
+  // Shown when a reply runs on past the longest path without a line end
+  // (`kalmur < /dev/zero`): the input is taken as ended.
+  void set_endless_reply_notice(std::string line) { endless_reply_notice_ = std::move(line); }
+  // A reply of more bytes than the longest path is refused.
+  static constexpr std::size_t longest_path = 4096;
 
  private:
   // The next byte; nothing when none is there yet, 0 bytes read at the end.
   enum class Read { Byte, Nothing, End };
   Read read_byte(std::uint8_t& byte);
+  bool buffered() const { return buffered_from_ < buffered_to_; }
+  bool readable_now();
+  bool readable_within(int milliseconds);
   std::optional<std::string> read_reply();
+  std::optional<std::string> refuse_endless_reply();
   std::uint8_t whole_key(std::uint8_t first);
   void enter_key_mode_once();
 
@@ -56,6 +68,11 @@ class TerminalDisplay : public Display {
   bool exhausted_ = false;      // standard input has ended
   bool hiding_echo_ = false;
   std::string key_wait_notice_;  // empty once shown
+  std::string endless_reply_notice_;
+  // Standard input is read a block at a time; what a read brought and
+  // nobody took yet waits here, in the order it came.
+  std::array<std::uint8_t, 4096> buffer_{};
+  std::size_t buffered_from_ = 0, buffered_to_ = 0;
   int continued_seen_ = 0;       // continues after a stop that a wait has seen
   TerminalMirror mirror_;
 };

@@ -2,9 +2,9 @@
 // the examples and a set of generated patterns (spheres of several levels,
 // random levels with negative vertical angles, the most samples that fit
 // and one more, a file without a header, lines without carriage returns, a
-// level too large, a missing file), each run whole by both programs. A
-// change that moves one pixel anywhere, the reports included, changes a
-// digest. When a picture is meant to change, the test prints the new
+// level too large), each run whole by both programs; a missing file leaves
+// none. A change that moves one pixel anywhere, the reports included,
+// changes a digest. When a picture is meant to change, the test prints the new
 // digest; the table is updated with it and the change explained. A picture
 // that differs is saved beside the build for a person to look at.
 #include <gtest/gtest.h>
@@ -64,9 +64,9 @@ std::string lines_without_carriage_returns() {
   return text;
 }
 
-// Where a case's pattern comes from: the examples folder, the contents
-// given, or nowhere (a missing file).
-enum class Source { Example, Contents, Missing };
+// Where a case's pattern comes from: the examples folder or the contents
+// given.
+enum class Source { Example, Contents };
 
 struct Case {
   const char* name;
@@ -146,12 +146,16 @@ TEST(PictureDigest, EveryPictureOfBothProgramsStaysTheSame) {
        0xc3426ecf07f9053a},
       {"level_too_large.pat", Source::Contents, "ANGLE\r\n" + sample_line(0, 0, 16.0), 0xa8ef1f34d865cbaf,
        0x9024c4ef04f9be80},
-      {"missing.pat", Source::Missing, "", 0x9b2bffd5bd892abf, 0xc767683e860ea6b0},
   };
   const Folder folder;
   for (const Case& c : cases) {
     check(folder, "kalmur", c, c.kalmur_digest);
     check(folder, "kalmur1", c, c.kalmur1_digest);
+  }
+  // A file that cannot be opened leaves no picture: the run never drew.
+  for (const char* program : {"kalmur", "kalmur1"}) {
+    picture_of(folder, program, "missing.pat");
+    EXPECT_FALSE(fs::exists(folder.path / "screen.png")) << program << " saved a picture of missing.pat";
   }
   // An example added without its digests fails here.
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(KALMUR_SOURCE_DIR) / "examples")) {

@@ -47,20 +47,40 @@ TEST(RunNotices, FailuresAreToldWithTheFileWhereItIsTheFiles) {
 TEST(RunNotices, AnEmptyPictureIsExplained) {
   struct Case {
     Reading reading;
+    FileLook look;
     std::vector<std::string> notices;
   };
   const std::string lf = "a.pat: lines end in a line feed alone, but a pattern file needs CR LF line ends: "
                          "the lines run together";
   const std::string no_header = "a.pat: no header line (one starting with ANGLE), so no sample was read";
+  const std::string one_row = " samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), "
+                              "so no patch is drawn";
+  const std::string polar = "a.pat: a single cut draws only as a polar plot (kalmur --polar, coming soon)";
+  const FileLook listing{.nec_listing = true}, deck{.nec_deck = true}, utf16{.utf16 = true};
   const Case cases[] = {
-      {{.point_count = 3, .header_found = true, .samples_with_a_number = 1}, {}},
-      {{.point_count = 0, .header_found = false}, {no_header}},
-      {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, {lf, no_header}},
-      {{.point_count = 2, .header_found = true, .line_feeds_alone = true, .samples_with_a_number = 2}, {lf}},
+      {{.point_count = 39, .header_found = true, .samples_with_a_number = 1}, {}, {}},
+      {{.point_count = 0, .header_found = false}, {}, {no_header}},
+      {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, {}, {lf, no_header}},
+      {{.point_count = 74, .header_found = true, .line_feeds_alone = true, .samples_with_a_number = 74}, {}, {lf}},
       {{.point_count = 2, .header_found = true, .samples_with_a_number = 0},
+       {},
        {"a.pat: 2 samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)"}},
+      {{.point_count = 38, .header_found = true, .samples_with_a_number = 38}, {}, {"a.pat: 38" + one_row, polar}},
+      {{.point_count = 37, .header_found = true, .samples_with_a_number = 37}, {}, {"a.pat: 37" + one_row, polar}},
+      {{.point_count = 1, .header_found = true, .samples_with_a_number = 1}, {}, {"a.pat: 1" + one_row}},
+      // The engine's own files: what to run instead, and no word of their line ends.
+      {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
+       listing,
+       {no_header, "a.pat is a NEC output listing, not a pattern file: convert it first with nec2pat -o a.pat.pat "
+                   "a.pat, then draw a.pat.pat"}},
+      {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
+       deck,
+       {no_header, "a.pat is a NEC input deck, not a pattern file: run it with nec2c -i a.pat -o a.out, convert the "
+                   "listing with nec2pat -o a.pat.pat a.out, then draw a.pat.pat"}},
+      // UTF-16 is told on its own, not as line ends.
+      {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, utf16, {no_header}},
   };
-  for (const Case& c : cases) EXPECT_EQ(reading_notices(c.reading, "a.pat"), c.notices);
+  for (const Case& c : cases) EXPECT_EQ(reading_notices(c.reading, "a.pat", c.look), c.notices) << c.reading.point_count;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -196,33 +197,45 @@ TEST(ConsolePrompt, EchoRedrawsTheTypedText) {
   EXPECT_TRUE(cell_shows(screen, 1, 6, ' '));
 }
 
-TEST(ConsolePrompt, SavesTheScreenBeforeWaitingForTheReply) {
-  std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "console_prompt.png";
-  std::filesystem::remove(path);
-  for (bool typed_ahead : {true, false}) {
-    ConsoleRig rig(kalmur_profile(), "x\n", path.string());
-    rig.display.typed_ahead = typed_ahead;
-    rig.console.prompted_input("FILE TO PLOT");
-    EXPECT_EQ(std::filesystem::exists(path), !typed_ahead) << typed_ahead;
-    std::filesystem::remove(path);
-  }
-}
-
 TEST(ConsoleWaitKey, APendingKeyNeedsNoWait) {
   ConsoleRig rig(kalmur_profile(), "k");
   EXPECT_EQ(rig.console.wait_key(), 'k');
   EXPECT_TRUE(rig.display.events.empty());
 }
 
-TEST(ConsoleWaitKey, SavesTheScreenThenWaits) {
-  std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "console_wait.png";
-  std::filesystem::remove(path);
-  ConsoleRig rig(kalmur_profile(), "k", path.string());
-  rig.display.key_pending = false;
-  bool saved_before_wait = false;
-  rig.display.on_wait = [&] { saved_before_wait = std::filesystem::exists(path); };
-  EXPECT_EQ(rig.console.wait_key(), 'k');
-  EXPECT_TRUE(saved_before_wait);
+// The console saves nothing on its own, neither while the run waits nor
+// at its report: only the run's ending tells whether its screen may
+// replace what the file holds.
+TEST(ConsoleSaves, NothingWhileTheRunWaitsNorAtTheReport) {
+  const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "console_saves.png";
+  struct Case {
+    const char* name;
+    std::function<void(ConsoleRig&)> step;
+  };
+  const Case cases[] = {
+      {"a reply typed ahead", [](ConsoleRig& rig) { rig.console.prompted_input("FILE TO PLOT"); }},
+      {"a reply waited for",
+       [](ConsoleRig& rig) {
+         rig.display.typed_ahead = false;
+         rig.console.prompted_input("FILE TO PLOT");
+       }},
+      {"a key waited for",
+       [](ConsoleRig& rig) {
+         rig.display.key_pending = false;
+         rig.console.wait_key();
+       }},
+      {"the stop report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Break, true, {}); }},
+      {"an error report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Overflow, false, {5, 3}); }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    ConsoleRig rig(kalmur_profile(), "x\n", path.string());
+    bool saved_while_waiting = false;
+    rig.display.on_wait = [&] { saved_while_waiting = std::filesystem::exists(path); };
+    c.step(rig);
+    EXPECT_FALSE(saved_while_waiting) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+  }
   std::filesystem::remove(path);
 }
 

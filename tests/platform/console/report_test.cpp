@@ -117,19 +117,19 @@ TEST(EndRun, ALongMessageWrapsOntoTheNextRow) {
   EXPECT_EQ(trimmed_row(rig.console, 27), "Hit any key to return to system");
 }
 
-// The picture saved at the end is the screen with the whole report on it,
-// written before the last key is waited for.
-TEST(EndRun, SavesTheScreenWithTheReportBeforeTheLastKey) {
+// The screen saved at the end holds the whole report.
+TEST(EndRun, TheScreenSavedAfterTheReportHoldsIt) {
   std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run.png").string();
   std::filesystem::remove(path);
   ConsoleRig rig(kalmur_profile(), "", path);
-  std::optional<DecodedPng> saved;
-  rig.display.on_wait = [&] { saved = decode_png(file_bytes(path)); };
   rig.console.locate(23, 1);
   rig.console.end_run(ErrorCode::Overflow, false, {});
+  rig.console.save_screen(ScreenFile::Announce::Screen);
+  std::optional<DecodedPng> saved = decode_png(file_bytes(path));
   ASSERT_TRUE(saved);
   EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
   EXPECT_TRUE(cell_shows(rig.screen, 26, 1, 'H'));
+  EXPECT_EQ(rig.notices, std::vector<std::string>{"screen saved to " + path});
   std::filesystem::remove(path);
 }
 
@@ -144,8 +144,8 @@ TEST(EndRun, TheBreakThatEndedTheRunIsNotTheLastKey) {
   EXPECT_FALSE(break_requested());
 }
 
-// After the display is lost the report is still written on the screen and
-// saved, in both programs, and the display is never called again: no key
+// After the display is lost the report is still written on the screen,
+// which can be saved, in both programs, and the display is never called again: no key
 // is waited for.
 TEST(EndRun, WithTheDisplayLostTheReportIsSavedWithoutTheDisplay) {
   std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run_lost.png").string();
@@ -157,6 +157,7 @@ TEST(EndRun, WithTheDisplayLostTheReportIsSavedWithoutTheDisplay) {
     EXPECT_EQ(rig.console.end_run(ErrorCode::DeviceIoError, false, {9, 3}), 1) << profile->module_name;
     EXPECT_TRUE(rig.display.events.empty()) << profile->module_name;
     EXPECT_EQ(trimmed_row(rig.console, 24).substr(0, 20), "Device I/O error in ") << profile->module_name;
+    rig.console.save_screen(ScreenFile::Announce::Screen);
     std::optional<DecodedPng> saved = decode_png(file_bytes(path));
     ASSERT_TRUE(saved) << profile->module_name;
     EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));

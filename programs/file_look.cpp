@@ -1,0 +1,186 @@
+// The pattern file looked at as lines.
+#include "programs/file_look.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+
+#include "base/settings.h"
+#include "input/pattern_reader.h"
+#include "platform/console/text.h"
+#include "platform/system/failure.h"
+
+namespace kalmur {
+
+namespace {
+
+// A pattern file of the most samples the table holds is under 1.5 MB.
+constexpr std::size_t most_bytes_looked_at = 8 << 20;
+constexpr std::size_t lines_named = 3;
+
+bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
+
+bool blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Two letters and then a blank, a digit or the line's end: a NEC card.
+bool nec_card(std::string_view line) {
+  static constexpr std::array<std::string_view, 14> cards = {"CM", "CE", "GW", "GA", "GH", "GM", "GE",
+                                                             "GN", "EX", "FR", "RP", "LD", "EN", "NT"};
+  if (line.size() < 2 || std::find(cards.begin(), cards.end(), line.substr(0, 2)) == cards.end()) return false;
+  return line.size() == 2 || line[2] == ' ' || line[2] == '\t' || line[2] == ',' ||
+         std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
+// Without a byte order mark, ASCII text in UTF-16 has a NUL in every other
+// byte.
+bool looks_utf16(std::string_view bytes) {
+  if (starts_with(bytes, "\xFF\xFE") || starts_with(bytes, "\xFE\xFF")) return true;
+  const std::size_t looked = std::min<std::size_t>(bytes.size(), 64) & ~std::size_t{1};
+  if (looked < 4) return false;
+  int even_nuls = 0, odd_nuls = 0;
+  for (std::size_t i = 0; i < looked; ++i) (i % 2 ? odd_nuls : even_nuls) += bytes[i] == '\0';
+  // Most of one half NUL, the other not.
+  const int half = static_cast<int>(looked / 2);
+  return (odd_nuls * 4 >= half * 3 && even_nuls * 4 < half) || (even_nuls * 4 >= half * 3 && odd_nuls * 4 < half);
+}
+
+// A digit, a comma and a digit: a decimal comma, where the reader sees two
+// items.
+bool has_decimal_comma(std::string_view line) {
+  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+    if (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
+        std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Three or more numbers apart from their columns: a tab, or a line whose
+// total level field is blank although it holds numbers enough.
+bool whitespace_columns(std::string_view line) {
+  int numbers = 0;
+  for (std::size_t at = 0; at < line.size();) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
+    if (at > start && field_holds_a_number(line.substr(start, at - start))) ++numbers;
+  }
+  if (numbers < 3) return false;
+  return line.find('\t') != std::string_view::npos || blank(total_level_field(line));
+}
+
+struct LineLooker {
+  FileLook& look;
+  int number = 0;
+
+  void header_or_before(std::string_view line) {
+    if (starts_with(line, "ANGLE")) {
+      look.header_found = true;
+      return;
+    }
+    if (line.find("NUMERICAL ELECTROMAGNETICS CODE") != std::string_view::npos ||
+        line.find("RADIATION PATTERNS") != std::string_view::npos) {
+      look.nec_listing = true;
+    }
+    if (nec_card(line) && starts_with(line, "GW")) look.nec_deck = true;
+  }
+
+  void level(std::string_view line) {
+    const std::string_view field = total_level_field(line);
+    if (!field_holds_a_number(field)) {
+      if (blank(field)) return;
+      if (look.level_not_a_number_lines.size() < lines_named) look.level_not_a_number_lines.push_back(number);
+      ++look.level_not_a_number_count;
+      return;
+    }
+    if (look.level_too_large_line != 0) return;
+    double level_db = 0;
+    try {
+      level_db = text_to_number(field);
+    } catch (const Failure&) {
+      level_db = HUGE_VAL;
+    }
+    if (level_db > largest_storable_level_db()) {
+      look.level_too_large_line = number;
+      look.level_too_large_db = level_db;
+    }
+  }
+
+  void sample(std::string_view line) {
+    if (blank(line)) return;
+    ++look.sample_lines;
+    if (look.whitespace_columns_line == 0 && whitespace_columns(line)) look.whitespace_columns_line = number;
+    if (look.decimal_comma_line == 0 && has_decimal_comma(line)) look.decimal_comma_line = number;
+    level(line);
+  }
+
+  void line(std::string_view text) {
+    ++number;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (look.header_found) {
+      sample(text);
+    } else {
+      header_or_before(text);
+    }
+  }
+};
+
+}  // namespace
+
+double largest_storable_level_db() {
+  const Settings settings;
+  const double largest_amplitude = (settings.full_scale + 0.5) / settings.full_scale;
+  return 20.0 * std::log10(largest_amplitude * settings.level_divisor);
+}
+
+FileLook look_at_bytes(std::string_view bytes) {
+  FileLook look;
+  look.opened = true;
+  look.empty = bytes.empty();
+  look.utf16 = looks_utf16(bytes);
+  if (look.utf16) return look;
+  look.line_feeds_alone = bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
+  // A file whose lines run together gives one line: it is looked at by
+  // its line feeds all the same.
+  LineLooker looker{look};
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    looker.line(bytes.substr(0, end));
+    if (end == std::string_view::npos) break;
+    bytes.remove_prefix(end + 1);
+  }
+  return look;
+}
+
+FileLook look_at_file(const std::string& path) {
+  struct stat info {};
+  FileLook look;
+  if (::stat(path.c_str(), &info) != 0) return look;
+  if (S_ISDIR(info.st_mode)) {
+    look.folder = true;
+    return look;
+  }
+  if (!S_ISREG(info.st_mode)) return look;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return look;
+  std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), most_bytes_looked_at), '\0');
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  return look_at_bytes(bytes);
+}
+
+std::string with_extension(std::string_view name, std::string_view extension) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash + 1)) name = name.substr(0, dot);
+  return std::string(name) + std::string(extension);
+}
+
+}  // namespace kalmur
