@@ -124,6 +124,9 @@ struct LineLooker {
   void line(std::string_view text) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    // An item starts after its leading blanks and tabs: the columns count
+    // from there.
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
     if (look.header_found) {
       sample(text);
     } else {

@@ -125,6 +125,15 @@ void warn_when_above_zero(double largest_dbi) {
                largest_dbi);
 }
 
+// A patch joins two rows: a table of one vertical angle (one cut) gives
+// kalmur nothing to draw.
+void warn_when_one_row(const PatternGrid& grid) {
+  if (grid.rows.size() != 1) return;
+  std::fprintf(stderr,
+               "nec2pat: warning: the table holds a single cut (one vertical angle): kalmur draws it only as a "
+               "polar plot (kalmur --polar, coming soon)\n");
+}
+
 void list_tables(const Listing& listing) {
   table_numbered(listing, 1);  // a listing without tables is refused
   std::string text;
@@ -141,9 +150,9 @@ void convert(const Listing& listing, const CommandLine& line) {
   } else {
     write_to_standard_output(pattern);
   }
-  if (line.options.scale == LevelScale::Dbi) {
-    warn_when_above_zero(largest_total_db(table_numbered(listing, line.options.table_number)));
-  }
+  const PatternTable& table = table_numbered(listing, line.options.table_number);
+  if (line.options.scale == LevelScale::Dbi) warn_when_above_zero(largest_total_db(table));
+  warn_when_one_row(make_grid(table));
 }
 
 int run(const CommandLine& line) {

@@ -58,9 +58,9 @@ std::string lines_listed(const std::vector<int>& lines, int count) {
   return text;
 }
 
-std::string with_sign(double level_db) {
+std::string with_sign(double level_db, int decimals = 2) {
   char text[32];
-  std::snprintf(text, sizeof text, "%+.2f", level_db);
+  std::snprintf(text, sizeof text, "%+.*f", decimals, level_db);
   return text;
 }
 
@@ -149,7 +149,8 @@ std::vector<std::string> file_notices(const FileLook& look, std::string_view fil
   return notices;
 }
 
-std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std::string_view file_name) {
+std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std::string_view file_name,
+                                       double largest_fitting_level_db) {
   const std::string file = named(file_name);
   switch (code) {
     case ErrorCode::InputPastEndOfFile:
@@ -166,8 +167,8 @@ std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std
         return {file + " line " + std::to_string(look.level_too_large_line) + ": the level " +
                 with_sign(look.level_too_large_db) + " dB is above the largest the program can store (about " +
                 with_sign(largest_storable_level_db()) +
-                " dB), while the screen holds patterns up to about +3.5 dB: use levels relative to the peak, "
-                "the largest 0 dB"};
+                " dB), while the screen holds patterns up to about " + with_sign(largest_fitting_level_db, 1) +
+                " dB: use levels relative to the peak, the largest 0 dB"};
       }
       break;
     case ErrorCode::SubscriptOutOfRange:

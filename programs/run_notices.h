@@ -41,7 +41,9 @@ enum class LineEnds { Told, Untold };
 std::vector<std::string> file_notices(const FileLook& look, std::string_view file_name, LineEnds line_ends);
 
 // What to do about a failure that the look at the file explains: an empty
-// file, a folder, a level too large to store, too many samples.
-std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std::string_view file_name);
+// file, a folder, a level too large to store (beside the largest level
+// whose picture fits the screen), too many samples.
+std::vector<std::string> failure_hints(ErrorCode code, const FileLook& look, std::string_view file_name,
+                                       double largest_fitting_level_db);
 
 }  // namespace kalmur

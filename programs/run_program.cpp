@@ -115,8 +115,8 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Profile& profile, const Console& console, ScreenFile::Notice tell)
-      : profile_(profile), console_(console), tell_(std::move(tell)) {}
+  StandardErrorNotices(const Program& program, const Console& console, ScreenFile::Notice tell)
+      : program_(program), profile_(program.profile), console_(console), tell_(std::move(tell)) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
     tell(reading_notices(reading, console_.last_reply(), look()));
@@ -126,7 +126,7 @@ class StandardErrorNotices : public RunNotices {
   void failed(ErrorCode code, const Place& place) override {
     tell(failure_notices(profile_, code, place, console_.last_reply()));
     if (code == ErrorCode::Break) return;
-    tell(failure_hints(code, look(), console_.last_reply()));
+    tell(failure_hints(code, look(), console_.last_reply(), program_.largest_fitting_level_db));
     if (!file_told_) tell(file_notices(look(), console_.last_reply(), LineEnds::Untold));
     file_told_ = true;
   }
@@ -143,6 +143,7 @@ class StandardErrorNotices : public RunNotices {
     return *look_;
   }
 
+  const Program& program_;
   const Profile& profile_;
   const Console& console_;
   ScreenFile::Notice tell_;
@@ -224,7 +225,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
-  StandardErrorNotices notices(profile, console, tell);
+  StandardErrorNotices notices(program, console, tell);
   RunOptions options;
   options.notices = &notices;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });

@@ -45,6 +45,7 @@ TEST(Nec2patProgram, CommandLines) {
   const std::string yagi = quoted(nec_listing_path("examples/yagi_over_ground.nec"));
   const std::string two = quoted(nec_listing_path("tests/convert/decks/yagi_two_frequencies.nec"));
   const std::string deck = "'" KALMUR_SOURCE_DIR "/examples/yagi_over_ground.nec'";
+  const std::string one_cut = quoted(nec_listing_path("tests/convert/decks/dipole_one_cut.nec"));
   struct Case {
     std::string arguments;
     int status;
@@ -71,6 +72,9 @@ TEST(Nec2patProgram, CommandLines) {
        ""},
       {"--dbi " + yagi, 0, "LEVELS IN DBI", "warning: the largest total gain is 11.89 dBi"},
       {"-- " + yagi, 0, "ANGLE", ""},
+      {one_cut, 0, "ANGLE",
+       "nec2pat: warning: the table holds a single cut (one vertical angle): kalmur draws it only as a polar plot "
+       "(kalmur --polar, coming soon)"},
   };
   for (const Case& c : cases) {
     const Outcome outcome = nec2pat(c.arguments);

@@ -51,13 +51,14 @@ for program in kalmur kalmur1; do
   check $program 2 "" "^$program: one pattern file at a time" - -- "$inputs/good.pat" "$inputs/good.pat"
   check $program 2 "" "needs a file name" - -- -o
   # The old way: the reply from standard input, which is empty here.
-  check $program 1 "^FILE TO PLOT\? $" "^$program: Input past end of file$" $program.png --
+  # Nothing drawn before the run ended: no picture.
+  check $program 1 "^FILE TO PLOT\? $" "^$program: Input past end of file$" - --
   check $program 0 "^FILE TO PLOT\? $inputs/good.pat$" "saved to good.png" good.png -- "$inputs/good.pat"
   check $program 0 "$stop" "^$program: picture saved to good.png$" good.png -- -b "$inputs/good.pat"
   check $program 0 "$stop" "saved to picture.png" picture.png -- -o picture.png "$inputs/good.pat"
   check $program 0 "$stop" "saved to picture.png" picture.png -- "$inputs/good.pat" --output=picture.png
   check $program 0 "^FILE TO PLOT\? $inputs/-dash.pat$" "saved to -dash.png" -dash.png -- -b -- "$inputs/-dash.pat"
-  check $program 1 "^File not found in " "^$program: File not found: nosuch.pat$" nosuch.png -- -b nosuch.pat
+  check $program 1 "^File not found in " "^$program: File not found: nosuch.pat$" - -- -b nosuch.pat
 done
 
 # A name given by -o comes before KALMUR_SCREEN, which comes before the

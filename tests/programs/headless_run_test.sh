@@ -41,14 +41,17 @@ for program in kalmur kalmur1; do
   expect_output "$program" "missing file" "^FILE TO PLOT\? $tmp/missing.pat\$"
   expect_output "$program" "missing file" "^File not found$in_module at address 0005:[0-9A-F]{4}\$"
   expect_output "$program" "missing file" '^Hit any key to return to system$'
-  expect_picture "$program" "missing file" screen
+  # Nothing was drawn of a file that could not be opened: no picture.
+  [ ! -e "$tmp/k.png" ] || fail "$program missing file: a picture was saved"
 
   run "$program" "$tmp/no_header.pat"$'\n'
-  expect_status "$program" "no header" 0
+  # The STOP report, but no pattern drawn: status 4, and the screen as it
+  # stands where no file stood.
+  expect_status "$program" "no header" 4
   expect_output "$program" "no header" '^Reading point number:$'
   expect_output "$program" "no header" "^STOP$in_module at address 000B:0000\$"
   expect_output "$program" "no header" '^Hit any key to return to system$'
-  expect_picture "$program" "no header" picture
+  expect_picture "$program" "no header" screen
   grep -Fqx "$program: $tmp/no_header.pat: no header line (one starting with ANGLE), so no sample was read" \
     "$tmp/err" || fail "$program no header: not told on standard error: $(cat "$tmp/err")"
 

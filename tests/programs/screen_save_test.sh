@@ -139,15 +139,16 @@ start() {
   done
 }
 
-# finish NAME EXPECTED-STATUS: the run's end, its report and what it left.
+# finish NAME EXPECTED-STATUS [LEFT]: the run's end, its report and what
+# it left: the screen in k.png (once the file was open), or nothing.
 finish() {
   exec 3>&-
   wait "$pid"
   status=$?
   [ "$status" -eq "$2" ] || fail "$1: exit status $status, expected $2"
   grep -q '^\*Break\*' "$tmp/out" || fail "$1: no break report in: $(cat "$tmp/out")"
-  is_png "$tmp/d/k.png" || fail "$1: no screen saved"
-  [ "$(ls -A "$tmp/d")" = k.png ] || fail "$1: left $(ls -A "$tmp/d" | tr '\n' ' ')"
+  [ "${3-k.png}" != k.png ] || is_png "$tmp/d/k.png" || fail "$1: no screen saved"
+  [ "$(ls -A "$tmp/d")" = "${3-k.png}" ] || fail "$1: left $(ls -A "$tmp/d" | tr '\n' ' ')"
 }
 
 for program in kalmur kalmur1; do
@@ -155,7 +156,7 @@ for program in kalmur kalmur1; do
     start "$program" ""
     kill -"$signal" "$pid"
     reported "$pid" 20 || fail "$program SIG$signal at the prompt: no report after 20 s"
-    finish "$program SIG$signal at the prompt" $((128 + $(kill -l "$signal")))
+    finish "$program SIG$signal at the prompt" $((128 + $(kill -l "$signal"))) ""
   done
 done
 
