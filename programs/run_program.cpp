@@ -132,6 +132,7 @@ class StandardErrorNotices : public RunNotices {
   }
   // The screen shows the run's work on the pattern file.
   bool file_was_opened() const { return file_opened_; }
+  void tell(const std::string& line) const { tell_(line); }
 
  private:
   void tell(const std::vector<std::string>& lines) const {
@@ -181,12 +182,9 @@ int save_at_the_end(const Profile& profile, Console& console, const ScreenFile& 
   if (!path) return status;
   if (status == 0) {
     console.save_screen(ScreenFile::Announce::Picture);
-  } else if (!notices.file_was_opened()) {
-    // Nothing to tell: no file was made, none touched.
   } else if (file_stands(*path)) {
-    std::fprintf(stderr, "%s: %s is left as it was: the run ended without its picture\n",
-                 std::string(profile.module_name).c_str(), path->c_str());
-  } else {
+    notices.tell(*path + " is left as it was: the run ended without its picture");
+  } else if (notices.file_was_opened()) {
     console.save_screen(ScreenFile::Announce::Screen);
   }
   return status_after_save(profile, screen_file, status);
