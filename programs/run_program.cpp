@@ -170,16 +170,27 @@ bool file_stands(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// The screen goes to its file only when the run has ended, which decides
-// whether it may. A finished picture is saved. A run that failed, was
-// broken off or drew nothing never replaces a file that stands there (a
-// picture saved before is worth more than a report), and leaves none when
-// it ended before the pattern file was open: the screen holds nothing of
-// it then. Otherwise the screen as the run left it shows where it stopped.
+// When the screen is saved. A headless run, and any run whose file stands
+// already, saves only when it has ended, which decides whether it may. A
+// window's run that writes a file of its own saves it at every wait as
+// well: whoever watches the file sees what the window shows.
+Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) {
+  if (headless || !screen_file.path() || file_stands(*screen_file.path())) return Console::ScreenSaves::AtTheEnd;
+  return Console::ScreenSaves::AtEveryWait;
+}
+
+// The screen at the run's end. A finished picture is saved. A run that
+// failed, was broken off or drew nothing never replaces a file that stands
+// there (a picture saved before is worth more than a report), and leaves
+// none when it ended before the pattern file was open: the screen holds
+// nothing of it then. Otherwise the screen as the run left it shows where
+// it stopped.
 int save_at_the_end(const Profile& profile, Console& console, const ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
   const std::optional<std::string>& path = screen_file.path();
-  if (!path) return status;
+  if (!path || console.screen_saves() == Console::ScreenSaves::AtEveryWait) {
+    return status_after_save(profile, screen_file, status);
+  }
   if (status == 0) {
     console.save_screen(ScreenFile::Announce::Picture);
   } else if (file_stands(*path)) {
@@ -222,6 +233,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
+  console.set_screen_saves(screen_saves(screen_file, headless));
   auto state = std::make_unique<RunState>(profile, program.rules, console);
   StandardErrorNotices notices(program, console, tell);
   RunOptions options;

@@ -260,9 +260,13 @@ std::string Console::prompted_input(std::string_view prompt) {
 }
 
 // The line typed for a prompt; the display shows the question first when
-// the reply has still to be typed.
+// the reply has still to be typed, and so does the saved screen where the
+// console saves at its waits.
 std::string Console::read_reply() {
-  if (!display_->input_waiting()) present_now();
+  if (!display_->input_waiting()) {
+    present_now();
+    save_at_wait(ScreenFile::Announce::Nothing);
+  }
   display_->text_cursor_at(row_, column_);
   std::optional<std::string> line = display_->read_line(screen_, echo_at_cursor());
   display_->text_cursor_at(0, 0);
@@ -297,6 +301,7 @@ std::uint8_t Console::wait_key() {
   tell_changed_rows();
   if (std::optional<std::uint8_t> key = poll_key()) return *key;
   present_now();
+  save_at_wait(ScreenFile::Announce::Picture);
   std::uint8_t key = display_->wait_key(screen_);
   if (break_requested()) {
     if (profile_.polls_break_between_steps || ending_signal() != 0) fail(ErrorCode::Break);
@@ -327,16 +332,25 @@ int Console::end_run(ErrorCode code, bool stopped, Place place) {
   print_lines(report_text(profile_, code, stopped, place));
   print("Hit any key to return to system");
   present_now();
+  // The saved screen holds the finished picture after a stop; after an
+  // error or a break, the screen as far as it got.
+  save_at_wait(stopped ? ScreenFile::Announce::Picture : ScreenFile::Announce::Screen);
   // An ending signal waits for nobody: the report is told and saved.
   if (ending_signal() != 0) return exit_status(code, stopped);
   clear_break_request();  // Ctrl-C from now on answers the last prompt
   display_->flush_keys();
   display_->wait_key(screen_);
+  int base_before = line_base_;
   line_break();
   tell_changed_rows();
+  if (line_base_ != base_before) save_at_wait(ScreenFile::Announce::Nothing);  // the line break scrolled the screen
   if (profile_.flushes_keys_after_report) display_->flush_keys();
   clear_break_request();
   return exit_status(code, stopped);
+}
+
+void Console::save_at_wait(ScreenFile::Announce announce) {
+  if (saves_ == ScreenSaves::AtEveryWait) screen_file_.save(screen_, announce);
 }
 
 void Console::lose_display() {

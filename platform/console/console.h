@@ -72,9 +72,16 @@ class Console {
   // report, 130 after the break report.
   int end_run(ErrorCode code, bool stopped, Place place);
 
-  // Saves the screen as it stands to the run's screen file. Nothing is
-  // saved while the run goes on: only its ending tells whether the screen
-  // may replace what the file holds (see run_program.cpp).
+  // When the screen goes to the run's screen file. At the end (as a run
+  // starts): only the run's ending tells whether the screen may replace
+  // what the file holds (see run_program.cpp), and the run's owner saves
+  // it with save_screen. At every wait: before each reply and key is
+  // waited for and with the report, so that whoever watches the file sees
+  // what the run waits at (a window's run writing a file of its own).
+  enum class ScreenSaves { AtTheEnd, AtEveryWait };
+  void set_screen_saves(ScreenSaves saves) { saves_ = saves; }
+  ScreenSaves screen_saves() const { return saves_; }
+  // Saves the screen as it stands to the run's screen file.
   void save_screen(ScreenFile::Announce announce) { screen_file_.save(screen_, announce); }
 
   // Ready for another run on the same screen and display: no text, the
@@ -111,12 +118,14 @@ class Console {
   std::size_t text_length(LineRows line) const;
   void print_lines(std::string_view text);
   std::string read_reply();
+  void save_at_wait(ScreenFile::Announce announce);
   std::function<void(std::string_view)> echo_at_cursor();
 
   const Profile& profile_;
   Screen& screen_;
   Display* display_;
   ScreenFile& screen_file_;
+  ScreenSaves saves_ = ScreenSaves::AtTheEnd;
   int row_ = 1, column_ = 1;
   std::array<std::array<char, columns>, rows> text_{};
   std::array<bool, rows> wrapped_{};  // the row goes on from the row above

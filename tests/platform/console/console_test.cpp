@@ -203,38 +203,48 @@ TEST(ConsoleWaitKey, APendingKeyNeedsNoWait) {
   EXPECT_TRUE(rig.display.events.empty());
 }
 
-// The console saves nothing on its own, neither while the run waits nor
-// at its report: only the run's ending tells whether its screen may
-// replace what the file holds.
-TEST(ConsoleSaves, NothingWhileTheRunWaitsNorAtTheReport) {
+// Saving at the end, the console saves nothing on its own, neither while
+// the run waits nor at its report: only the run's ending tells whether its
+// screen may replace what the file holds. Saving at every wait, the screen
+// is in the file before each wait: the question, the picture, the report.
+TEST(ConsoleSaves, AtEveryWaitOrOnlyAtTheEnd) {
   const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) / "console_saves.png";
   struct Case {
     const char* name;
     std::function<void(ConsoleRig&)> step;
+    bool saved_at_every_wait;  // the file is there after the step
+    bool waits_for_a_key;      // and was there before the key was waited for
   };
   const Case cases[] = {
-      {"a reply typed ahead", [](ConsoleRig& rig) { rig.console.prompted_input("FILE TO PLOT"); }},
+      {"a reply typed ahead", [](ConsoleRig& rig) { rig.console.prompted_input("FILE TO PLOT"); }, false, false},
       {"a reply waited for",
        [](ConsoleRig& rig) {
          rig.display.typed_ahead = false;
          rig.console.prompted_input("FILE TO PLOT");
-       }},
+       },
+       true, false},
       {"a key waited for",
        [](ConsoleRig& rig) {
          rig.display.key_pending = false;
          rig.console.wait_key();
-       }},
-      {"the stop report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Break, true, {}); }},
-      {"an error report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Overflow, false, {5, 3}); }},
+       },
+       true, true},
+      {"the stop report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Break, true, {}); }, true, true},
+      {"an error report", [](ConsoleRig& rig) { rig.console.end_run(ErrorCode::Overflow, false, {5, 3}); }, true,
+       true},
   };
-  for (const Case& c : cases) {
-    std::filesystem::remove(path);
-    ConsoleRig rig(kalmur_profile(), "x\n", path.string());
-    bool saved_while_waiting = false;
-    rig.display.on_wait = [&] { saved_while_waiting = std::filesystem::exists(path); };
-    c.step(rig);
-    EXPECT_FALSE(saved_while_waiting) << c.name;
-    EXPECT_FALSE(std::filesystem::exists(path)) << c.name;
+  for (Console::ScreenSaves saves : {Console::ScreenSaves::AtTheEnd, Console::ScreenSaves::AtEveryWait}) {
+    const bool every_wait = saves == Console::ScreenSaves::AtEveryWait;
+    for (const Case& c : cases) {
+      std::filesystem::remove(path);
+      ConsoleRig rig(kalmur_profile(), "x\n", path.string());
+      rig.console.set_screen_saves(saves);
+      bool saved_while_waiting = false;
+      rig.display.on_wait = [&] { saved_while_waiting = std::filesystem::exists(path); };
+      c.step(rig);
+      EXPECT_EQ(saved_while_waiting, every_wait && c.waits_for_a_key) << c.name << " " << every_wait;
+      EXPECT_EQ(std::filesystem::exists(path), every_wait && c.saved_at_every_wait) << c.name << " " << every_wait;
+    }
   }
   std::filesystem::remove(path);
 }

@@ -117,6 +117,23 @@ TEST(EndRun, ALongMessageWrapsOntoTheNextRow) {
   EXPECT_EQ(trimmed_row(rig.console, 27), "Hit any key to return to system");
 }
 
+// Saving at every wait, the picture saved at the end is the screen with
+// the whole report on it, written before the last key is waited for.
+TEST(EndRun, SavesTheScreenWithTheReportBeforeTheLastKey) {
+  std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run_wait.png").string();
+  std::filesystem::remove(path);
+  ConsoleRig rig(kalmur_profile(), "", path);
+  rig.console.set_screen_saves(Console::ScreenSaves::AtEveryWait);
+  std::optional<DecodedPng> saved;
+  rig.display.on_wait = [&] { saved = decode_png(file_bytes(path)); };
+  rig.console.locate(23, 1);
+  rig.console.end_run(ErrorCode::Overflow, false, {});
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
+  EXPECT_TRUE(cell_shows(rig.screen, 26, 1, 'H'));
+  std::filesystem::remove(path);
+}
+
 // The screen saved at the end holds the whole report.
 TEST(EndRun, TheScreenSavedAfterTheReportHoldsIt) {
   std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run.png").string();
