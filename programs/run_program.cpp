@@ -10,6 +10,8 @@
 //                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -72,7 +74,10 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
   if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
-    auto terminal = std::make_unique<TerminalDisplay>();
+    // Standard output taken by the picture, the screen's text goes to
+    // standard error.
+    const bool picture_on_output = line.output && names_standard_output(*line.output);
+    auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
@@ -139,10 +144,12 @@ int status_after_save(const Profile& profile, const ScreenFile& screen_file, int
 // The window's connection was lost while the run went on: the error report
 // ends the run where it stood. No window shows it any more, so it is told
 // on standard output as well.
-[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, const ScreenFile& screen_file) {
+[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, ScreenFile& screen_file) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
-  end_process(status_after_save(profile, screen_file, report_lost_display(state, &notices)));
+  const int run_status = report_lost_display(state, &notices);
+  screen_file.finish();
+  end_process(status_after_save(profile, screen_file, run_status));
 }
 
 // The run itself; its status before an ending signal has its say.
@@ -152,6 +159,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   bool headless = choice.terminal != nullptr;
   ScreenFile::Notice tell = notice_for(profile, choice.terminal);
   ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
+  if (line.sync) screen_file.set_sync(Sync::ToDisk);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
@@ -159,7 +167,9 @@ int run_with_display(const Program& program, const CommandLine& line) {
   RunOptions options;
   options.notices = &notices;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });
-  int status = status_after_save(profile, screen_file, run_and_report(*state, std::move(options)));
+  const int run_status = run_and_report(*state, std::move(options));
+  screen_file.finish();
+  int status = status_after_save(profile, screen_file, run_status);
   // The report is told: a loss from now on (the last frame, the window
   // closing) only ends the run as it was going to end.
   on_display_lost([status] { end_process(status); });
