@@ -3,9 +3,12 @@
 //
 // Exit status: 0 done; 1 the listing could not be read or converted
 // (nothing written); 2 the command line is wrong.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -198,10 +201,25 @@ int main_with(const std::vector<std::string_view>& arguments) {
   }
 }
 
+std::terminate_handler default_terminate = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception()) {
+    constexpr std::string_view message = "nec2pat: out of memory\n";
+    if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    ::_exit(EXIT_FAILURE);
+  }
+  default_terminate();
+  std::abort();
+}
+
 }  // namespace
 }  // namespace kalmur::convert
 
 int main(int argc, char** argv) {
+  kalmur::convert::default_terminate = std::set_terminate(kalmur::convert::terminate_without_memory);
   // A file size limit is a write error ("File too large") told like any
   // other, not an ending without a word.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -195,9 +197,7 @@ int run(const Program& program, const CommandLine& line) {
   return end_by_ending_signal();
 }
 
-}  // namespace
-
-int run_program(const Program& program, int argc, char** argv) {
+int run_command_line(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
   CommandLine line = parse_command_line(arguments_of(argc, argv));
   switch (line.action) {
@@ -213,6 +213,40 @@ int run_program(const Program& program, int argc, char** argv) {
     case CommandLine::Action::Run: break;
   }
   return run(program, line);
+}
+
+std::terminate_handler default_terminate = nullptr;
+const Profile* running_profile = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way. That is told
+// as running out of memory; any other ending this way stays as it was.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception() && running_profile) {
+    const std::string_view name = running_profile->module_name;
+    constexpr std::string_view message = ": Out of memory\n";
+    if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
+      if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    }
+    ::_exit(exit_status(ErrorCode::OutOfMemory, false));
+  }
+  default_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+int run_program(const Program& program, int argc, char** argv) {
+  running_profile = &program.profile;
+  default_terminate = std::set_terminate(terminate_without_memory);
+  try {
+    return run_command_line(program, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the run (which reports it on its screen):
+    // before the screen was there, or while it was being put away.
+    std::fprintf(stderr, "%s: Out of memory\n", std::string(program.profile.module_name).c_str());
+    return exit_status(ErrorCode::OutOfMemory, false);
+  }
 }
 
 }  // namespace kalmur
