@@ -21,11 +21,14 @@ nec2c -i "$source_dir/tests/convert/decks/dipole_free_space.nec" -o "$tmp/listin
 cd "$tmp" || exit 1
 "$build/nec2pat" listing.out >reference.pat || { echo "FAIL: the reference conversion failed"; exit 1; }
 
-# convert_to TARGET [FILE_SIZE_LIMIT_BLOCKS]: the listing converted to
-# TARGET from inside $tmp/d; leaves $status and $tmp/err.
+# convert_to TARGET [FILE_SIZE_LIMIT_BLOCKS] [FAILING_CALL]: the listing
+# converted to TARGET from inside $tmp/d, synced to the disk, with the
+# call (fsync, close) failing for the temporary file; leaves $status and
+# $tmp/err.
 convert_to() {
   (cd "$tmp/d" && { [ -z "${2:-}" ] || ulimit -f "$2"; } &&
-    exec "$build/nec2pat" -o "$1" listing.out >/dev/null 2>"$tmp/err")
+    { [ -z "${3:-}" ] || export KALMUR_TEST_FAILING="$3" LD_PRELOAD="$build/kalmur_failing_io.so"; } &&
+    exec "$build/nec2pat" --sync -o "$1" listing.out >/dev/null 2>"$tmp/err")
   status=$?
 }
 
@@ -37,8 +40,8 @@ snapshot() {
 long_name=$(printf 'p%.0s' $(seq 246)).pat  # 250 bytes: the temporary name must be cut to fit
 # Each case: a name, how the folder is set up (it holds listing.out), the
 # target, what must hold afterwards ("saved FILE": the pattern is in FILE,
-# status 0; "refused REASON": status 1, the reason told, nothing changed)
-# and a file size limit in blocks, if any.
+# status 0; "refused REASON": status 1, the reason told, nothing changed),
+# a file size limit in blocks and a call that fails, if any.
 setups=(
   "new file|:|n.pat|saved n.pat|"
   "existing pattern file|cp \"$tmp/reference.pat\" n.pat; printf 'old\r\n' >>n.pat|n.pat|saved n.pat|"
@@ -56,9 +59,11 @@ setups=(
   "the deck (a foreign document)|cp \"$source_dir/tests/convert/decks/dipole_free_space.nec\" n.nec|n.nec|refused it holds something other than a pattern file|"
   "a PNG|printf '\\211PNG\\r\\n\\032\\n' >n.png|n.png|refused it holds something other than a pattern file|"
   "file size limit|cp \"$tmp/reference.pat\" n.pat|n.pat|refused File too large|4"
+  "fsync fails|cp \"$tmp/reference.pat\" n.pat|n.pat|refused Input/output error||fsync"
+  "close fails|cp \"$tmp/reference.pat\" n.pat|n.pat|refused Input/output error||close"
 )
 for entry in "${setups[@]}"; do
-  IFS='|' read -r name setup target expected limit <<<"$entry"
+  IFS='|' read -r name setup target expected limit failing <<<"$entry"
   if [ "$name" = device ] && [ "$(id -u)" -ne 0 ]; then
     echo "SKIPPED: $name (mknod needs root)"
     continue
@@ -68,7 +73,7 @@ for entry in "${setups[@]}"; do
   if [[ $expected == refused* ]]; then
     reason=${expected#refused }
     before=$(snapshot)
-    convert_to "$target" "$limit"
+    convert_to "$target" "$limit" "$failing"
     [ "$status" -eq 1 ] || fail "$name: exit status $status, expected 1"
     grep -qF "nec2pat: cannot write $target: $reason" "$tmp/err" || fail "$name: not told '$reason': $(cat "$tmp/err")"
     [ "$(snapshot)" = "$before" ] || fail "$name: the folder changed"

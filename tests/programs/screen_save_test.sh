@@ -12,11 +12,16 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-# save_to PROGRAM TARGET [FILE_SIZE_LIMIT_BLOCKS]: a whole headless run of
-# the example saving its screen to TARGET, from inside $tmp/d; leaves
-# $status and $tmp/err.
+# save_to PROGRAM TARGET [FILE_SIZE_LIMIT_BLOCKS] [FAILING_CALL]: a whole
+# headless run of the example saving its screen to TARGET, from inside
+# $tmp/d, with the call (fsync, close) failing for the temporary file and
+# the save synced to the disk when one is named; leaves $status and
+# $tmp/err.
 save_to() {
-  if [ -n "${3:-}" ]; then
+  if [ -n "${4:-}" ]; then
+    (cd "$tmp/d" && printf '%s\n' "$pattern" | KALMUR_TEST_FAILING="$4" LD_PRELOAD="$build/kalmur_failing_io.so" \
+      KALMUR_DISPLAY=none KALMUR_SCREEN="$2" timeout 60 "$build/$1" --sync >/dev/null 2>"$tmp/err")
+  elif [ -n "${3:-}" ]; then
     # Under a limit the pattern is named on the command line: a prompt
     # saved before its reply arrived would be a small PNG within the limit.
     (cd "$tmp/d" && ulimit -f "$3" &&
@@ -44,12 +49,14 @@ is_png "$tmp/reference.png" || fail "the reference run saved no PNG: $(cat "$tmp
 long_name=$(printf 'k%.0s' $(seq 246)).png  # 250 bytes: the temporary name must be cut to fit
 # Each case: a name, how the folder is set up, the target, then what must
 # hold afterwards: "saved FILE" (the run's PNG is in FILE, status 0) or
-# "refused" (status 3, the reason on standard error, nothing changed), and
-# a file size limit in blocks, if any.
+# "refused" (status 3, the reason on standard error, nothing changed), a
+# file size limit in blocks and a call that fails, if any.
 setups=(
   "a 0600 file|cp \"$tmp/reference.png\" k.png; chmod 600 k.png|k.png|saved k.png"
   "250-byte name|:|$long_name|saved $long_name"
   "file size limit|cp \"$tmp/reference.png\" k.png|k.png|refused|1"
+  "fsync fails|cp \"$tmp/reference.png\" k.png|k.png|refused||fsync"
+  "close fails|cp \"$tmp/reference.png\" k.png|k.png|refused||close"
   "new file|:|k.png|saved k.png"
   "existing file|cp \"$tmp/reference.png\" k.png; printf x >>k.png|k.png|saved k.png"
   "read-only file of another owner|cp \"$tmp/reference.png\" k.png; chmod 444 k.png; chown 65534 k.png 2>/dev/null|k.png|saved k.png"
@@ -66,7 +73,7 @@ setups=(
 )
 for program in kalmur kalmur1; do
   for entry in "${setups[@]}"; do
-    IFS='|' read -r name setup target expected limit <<<"$entry"
+    IFS='|' read -r name setup target expected limit failing <<<"$entry"
     if [[ $name == device || $name == read-only* ]] && [ "$(id -u)" -ne 0 ]; then
       echo "SKIPPED: $program $name (needs root: mknod, chown, writing a read-only file)"
       continue
@@ -75,7 +82,7 @@ for program in kalmur kalmur1; do
     (cd "$tmp/d" && eval "$setup")
     if [ "$expected" = refused ]; then
       before=$(snapshot)
-      save_to "$program" "$target" "$limit"
+      save_to "$program" "$target" "$limit" "$failing"
       [ "$status" -eq 3 ] || fail "$program $name: exit status $status, expected 3"
       grep -q "cannot save the screen to $target: " "$tmp/err" || fail "$program $name: no reason told: $(cat "$tmp/err")"
       [ "$(snapshot)" = "$before" ] || fail "$program $name: the folder changed: $(diff <(echo "$before") <(snapshot))"
