@@ -1,3 +1,5 @@
+// The listing read a block at a time, and the pattern file written by the
+// programs' safe save with its own kind told by its ANGLE header.
 #include "convert/file_io.h"
 
 #include <cerrno>

@@ -6,7 +6,9 @@
 set -u
 set -m  # background runs get SIGINT and SIGQUIT as a terminal would send them
 source "$(dirname "$0")/../support/script_checks.sh"
-pattern="$source_dir/examples/dipole_free_space.pat"
+# The run's input is a copy, so that a save over it could harm nothing.
+pattern="$tmp/dipole_free_space.pat"
+cp "$source_dir/examples/dipole_free_space.pat" "$pattern"
 cleanup() {
   mountpoint -q "$tmp/small" 2>/dev/null && umount "$tmp/small"
   rm -rf "$tmp"
@@ -52,6 +54,7 @@ long_name=$(printf 'k%.0s' $(seq 246)).png  # 250 bytes: the temporary name must
 # "refused" (status 3, the reason on standard error, nothing changed), a
 # file size limit in blocks and a call that fails, if any.
 setups=(
+  "the run's input|:|$pattern|refused"
   "a 0600 file|cp \"$tmp/reference.png\" k.png; chmod 600 k.png|k.png|saved k.png"
   "250-byte name|:|$long_name|saved $long_name"
   "file size limit|cp \"$tmp/reference.png\" k.png|k.png|refused|1"
@@ -100,6 +103,8 @@ for program in kalmur kalmur1; do
       fail "$program $name: something beside $file changed"
   done
 done
+
+cmp -s "$pattern" "$source_dir/examples/dipole_free_space.pat" || fail "the run's input was written over"
 
 # A file size limit is told as such, not an ending by SIGXFSZ.
 rm -rf "$tmp/d" && mkdir "$tmp/d"
