@@ -5,9 +5,11 @@
 // (nothing written); 2 the command line is wrong.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <optional>
@@ -223,5 +225,14 @@ int main(int argc, char** argv) {
   // A file size limit is a write error ("File too large") told like any
   // other, not an ending without a word.
   std::signal(SIGXFSZ, SIG_IGN);
-  return kalmur::convert::main_with(std::vector<std::string_view>(argv + 1, argv + argc));
+  int status = kalmur::convert::main_with(std::vector<std::string_view>(argv + 1, argv + argc));
+  // What went to standard output is only written once it is closed: a
+  // file on a network or a failing disk may refuse it there.
+  // (A standard output the caller closed is no failure.)
+  const bool closed = std::fflush(stdout) == 0 && (::close(STDOUT_FILENO) == 0 || errno == EBADF);
+  if (!closed && status == EXIT_SUCCESS) {
+    std::fprintf(stderr, "nec2pat: cannot write to standard output: %s\n", std::strerror(errno));
+    status = EXIT_FAILURE;
+  }
+  return status;
 }

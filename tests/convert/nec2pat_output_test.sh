@@ -106,6 +106,14 @@ for arguments in "" "-o -"; do
     fail "nec2pat $arguments >/dev/full: the reason was not told: $(cat "$tmp/err")"
 done
 
+# Closing standard output fails (a file on a network): told, status 1.
+KALMUR_TEST_FAILING=close-output LD_PRELOAD="$build/kalmur_failing_io.so" "$build/nec2pat" listing.out \
+  >"$tmp/out.pat" 2>"$tmp/err"
+status=$?
+[ "$status" -eq 1 ] || fail "closing standard output fails: exit status $status, expected 1"
+grep -q "cannot write to standard output: Input/output error" "$tmp/err" ||
+  fail "closing standard output fails: not told: $(cat "$tmp/err")"
+
 # A full file system: the old file stays, the reason is told.
 mkdir -p "$tmp/small"
 if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o size=24k tmpfs "$tmp/small" 2>/dev/null; then

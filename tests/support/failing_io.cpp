@@ -2,7 +2,8 @@
 // a save fail as a network or failing disk makes them fail: with
 // KALMUR_TEST_FAILING=fsync or =close, that call fails with EIO for a
 // hidden file (a name starting with a dot, as the save's temporary files
-// are); the descriptor is closed all the same, as the kernel does.
+// are), and with =close-output closing standard output fails; the
+// descriptor is closed all the same, as the kernel does.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@ namespace {
 
 bool failing(const char* call, int fd) {
   const char* which = std::getenv("KALMUR_TEST_FAILING");
-  if (which == nullptr || std::strcmp(which, call) != 0) return false;
+  if (which == nullptr) return false;
+  if (fd == STDOUT_FILENO && std::strcmp(which, "close-output") == 0) return std::strcmp(call, "close") == 0;
+  if (std::strcmp(which, call) != 0) return false;
   char path[4096];
   const std::string link = "/proc/self/fd/" + std::to_string(fd);
   const ssize_t length = ::readlink(link.c_str(), path, sizeof path - 1);
