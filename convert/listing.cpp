@@ -3,9 +3,9 @@
 // tables; everything else (structure, currents, impedances) is passed over.
 #include "convert/listing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
