@@ -48,6 +48,8 @@ class Parser {
       line_ = refused("option '--" + std::string(option) + "' takes no value");
     } else if (option == "batch") {
       line_.batch = true;
+    } else if (option == "sync") {
+      line_.sync = true;
     } else if (option == "help") {
       line_.action = CommandLine::Action::ShowHelp;
     } else if (option == "version") {
@@ -109,8 +111,11 @@ std::string usage_text(std::string_view program) {
          "program asks for the file name.\n"
          "\n"
          "  -o, --output PNG  save the screen to PNG (headless without it: FILE's name\n"
-         "                    with .png in the current folder, or " + name + ".png)\n"
+         "                    with .png in the current folder, or " + name + ".png);\n"
+         "                    - is standard output, the report text then going to\n"
+         "                    standard error\n"
          "  -b, --batch       no key waits: save the final screen, print the report, end\n"
+         "      --sync        wait until the PNG is on the disk before going on\n"
          "  -h, --help        show this help and end\n"
          "      --version     show the version and end\n"
          "  --                end of the options: the next argument is FILE\n"

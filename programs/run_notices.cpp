@@ -82,7 +82,8 @@ std::optional<std::string> engine_file_notice(const FileLook& look, const std::s
   return std::nullopt;
 }
 
-const std::string line_feeds_alone_notice =
+// A constant, not a string: nothing is allocated before the program runs.
+constexpr const char* line_feeds_alone_notice =
     ": lines end in a line feed alone, but a pattern file needs CR LF line ends: the lines run together";
 
 }  // namespace

@@ -11,10 +11,13 @@
 #include "programs/run_program.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,7 +81,10 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
   if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
-    auto terminal = std::make_unique<TerminalDisplay>();
+    // Standard output taken by the picture, the screen's text goes to
+    // standard error.
+    const bool picture_on_output = line.output && names_standard_output(*line.output);
+    auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     terminal->set_endless_reply_notice(std::string(profile.module_name) + ": the reply to the prompt runs past " +
                                        std::to_string(TerminalDisplay::longest_path) +
@@ -125,7 +131,8 @@ class StandardErrorNotices : public RunNotices {
   }
   void failed(ErrorCode code, const Place& place) override {
     tell(failure_notices(profile_, code, place, console_.last_reply()));
-    if (code == ErrorCode::Break) return;
+    // Out of memory, the file is not looked at: that needs memory too.
+    if (code == ErrorCode::Break || code == ErrorCode::OutOfMemory) return;
     tell(failure_hints(code, look(), console_.last_reply(), program_.largest_fitting_level_db));
     if (!file_told_) tell(file_notices(look(), console_.last_reply(), LineEnds::Untold));
     file_told_ = true;
@@ -185,19 +192,23 @@ Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) 
 // none when it ended before the pattern file was open: the screen holds
 // nothing of it then. Otherwise the screen as the run left it shows where
 // it stopped.
-int save_at_the_end(const Profile& profile, Console& console, const ScreenFile& screen_file,
-                    const StandardErrorNotices& notices, int status) {
-  const std::optional<std::string>& path = screen_file.path();
-  if (!path || console.screen_saves() == Console::ScreenSaves::AtEveryWait) {
-    return status_after_save(profile, screen_file, status);
-  }
+void save_by_ending(Console& console, const std::string& path, const StandardErrorNotices& notices, int status) {
   if (status == 0) {
     console.save_screen(ScreenFile::Announce::Picture);
-  } else if (file_stands(*path)) {
-    notices.tell(*path + " is left as it was: the run ended without its picture");
+  } else if (!names_standard_output(path) && file_stands(path)) {
+    notices.tell(path + " is left as it was: the run ended without its picture");
   } else if (notices.file_was_opened()) {
     console.save_screen(ScreenFile::Announce::Screen);
   }
+}
+
+// The screen's last save, what waits for the end (the picture for standard
+// output), and the status they leave.
+int save_at_the_end(const Profile& profile, Console& console, ScreenFile& screen_file,
+                    const StandardErrorNotices& notices, int status) {
+  const std::optional<std::string>& path = screen_file.path();
+  if (path && console.screen_saves() == Console::ScreenSaves::AtTheEnd) save_by_ending(console, *path, notices, status);
+  screen_file.finish();
   return status_after_save(profile, screen_file, status);
 }
 
@@ -216,8 +227,7 @@ int status_of_picture(const RunState& state, int status) {
 // The window's connection was lost while the run went on: the error report
 // ends the run where it stood. No window shows it any more, so it is told
 // on standard output as well.
-[[noreturn]] void end_without_display(RunState& state, StandardErrorNotices& notices,
-                                      const ScreenFile& screen_file) {
+[[noreturn]] void end_without_display(RunState& state, StandardErrorNotices& notices, ScreenFile& screen_file) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
   const int status = report_lost_display(state, &notices);
@@ -231,6 +241,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   bool headless = choice.terminal != nullptr;
   ScreenFile::Notice tell = notice_for(profile, choice.terminal);
   ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
+  if (line.sync) screen_file.set_sync(Sync::ToDisk);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   console.set_screen_saves(screen_saves(screen_file, headless));
@@ -266,9 +277,7 @@ int run(const Program& program, const CommandLine& line) {
   return end_by_ending_signal();
 }
 
-}  // namespace
-
-int run_program(const Program& program, int argc, char** argv) {
+int run_command_line(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
   CommandLine line = parse_command_line(arguments_of(argc, argv));
   switch (line.action) {
@@ -284,6 +293,40 @@ int run_program(const Program& program, int argc, char** argv) {
     case CommandLine::Action::Run: break;
   }
   return run(program, line);
+}
+
+std::terminate_handler default_terminate = nullptr;
+const Profile* running_profile = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way. That is told
+// as running out of memory; any other ending this way stays as it was.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception() && running_profile) {
+    const std::string_view name = running_profile->module_name;
+    constexpr std::string_view message = ": Out of memory\n";
+    if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
+      if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    }
+    ::_exit(exit_status(ErrorCode::OutOfMemory, false));
+  }
+  default_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+int run_program(const Program& program, int argc, char** argv) {
+  running_profile = &program.profile;
+  default_terminate = std::set_terminate(terminate_without_memory);
+  try {
+    return run_command_line(program, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the run (which reports it on its screen):
+    // before the screen was there, or while it was being put away.
+    std::fprintf(stderr, "%s: Out of memory\n", std::string(program.profile.module_name).c_str());
+    return exit_status(ErrorCode::OutOfMemory, false);
+  }
 }
 
 }  // namespace kalmur
