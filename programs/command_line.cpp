@@ -122,7 +122,7 @@ std::string usage_text(std::string_view program) {
          "\n"
          "Environment: KALMUR_DISPLAY=none|window, KALMUR_SCREEN=PNG, KALMUR_SCALE=1..16.\n"
          "Exit status: 0 picture drawn, 1 error report, 2 bad command line,\n"
-         "3 screen not saved, 130 break (Ctrl-C). See " + name + "(1).\n";
+         "3 screen not saved, 4 nothing drawn, 130 break (Ctrl-C). See " + name + "(1).\n";
 }
 
 std::string picture_name_for(std::string_view pattern_file) {
