@@ -28,7 +28,8 @@ bool blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-// Two letters and then a blank, a digit or the line's end: a NEC card.
+// Two letters and then a blank, a comma, a digit or the line's end: a NEC
+// card.
 bool nec_card(std::string_view line) {
   static constexpr std::array<std::string_view, 14> cards = {"CM", "CE", "GW", "GA", "GH", "GM", "GE",
                                                              "GN", "EX", "FR", "RP", "LD", "EN", "NT"};
@@ -79,6 +80,8 @@ bool whitespace_columns(std::string_view line) {
 struct LineLooker {
   FileLook& look;
   int number = 0;
+  int cards = 0;
+  bool wire_seen = false;
 
   void header_or_before(std::string_view line) {
     if (starts_with(line, "ANGLE")) {
@@ -89,7 +92,12 @@ struct LineLooker {
         line.find("RADIATION PATTERNS") != std::string_view::npos) {
       look.nec_listing = true;
     }
-    if (nec_card(line) && starts_with(line, "GW")) look.nec_deck = true;
+    // A deck: its cards, among them a wire (GW) for the antenna.
+    if (nec_card(line)) {
+      ++cards;
+      wire_seen = wire_seen || starts_with(line, "GW");
+      look.nec_deck = wire_seen && cards >= 3;
+    }
   }
 
   void level(std::string_view line) {
@@ -145,7 +153,6 @@ double largest_storable_level_db() {
 
 FileLook look_at_bytes(std::string_view bytes) {
   FileLook look;
-  look.opened = true;
   look.empty = bytes.empty();
   look.utf16 = looks_utf16(bytes);
   if (look.utf16) return look;

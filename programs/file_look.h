@@ -13,7 +13,6 @@
 namespace kalmur {
 
 struct FileLook {
-  bool opened = false;             // a file that could be read
   bool folder = false;
   bool empty = false;
   bool utf16 = false;
@@ -35,7 +34,8 @@ struct FileLook {
 double largest_storable_level_db();
 
 // Reads at most the first few megabytes of the file (a pattern file is
-// far smaller); a file that cannot be read gives a look with opened false.
+// far smaller); a file that cannot be read gives an empty look, a folder
+// one that says so.
 FileLook look_at_file(const std::string& path);
 FileLook look_at_bytes(std::string_view bytes);
 

@@ -1,0 +1,72 @@
+// The look at a pattern file as lines: what it takes for a mistake, and
+// what it leaves alone.
+#include "programs/file_look.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kalmur {
+namespace {
+
+using namespace std::string_literals;
+
+// Fields in their columns, as the reader cuts them from an item.
+std::string sample(const std::string& level, const std::string& leading_blanks = "") {
+  std::string line = leading_blanks + "10            20           " + level;
+  line.resize(leading_blanks.size() + 55, ' ');
+  return line + level + "\r\n";
+}
+
+TEST(FileLook, TellsMistakesApartFromWhatIsRight) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    FileLook expected;
+  };
+  const std::string header = "A PATTERN, 1,5 GHZ\r\nANGLE\r\n";
+  const Case cases[] = {
+      {"a sound file", header + sample("-1.50") + sample("0.00"), {.header_found = true, .sample_lines = 2}},
+      {"leading blanks move the columns with the item", header + sample("-1.50", "    "),
+       {.header_found = true, .sample_lines = 1}},
+      {"a decimal comma in a sample, none in the free text", header + sample("-1,50"),
+       {.header_found = true, .sample_lines = 1, .decimal_comma_line = 3}},
+      {"levels that are no number, blank ones left alone",
+       header + sample("nan") + sample("") + sample("-inf") + sample("x") + sample("NaN"),
+       {.header_found = true, .sample_lines = 5, .level_not_a_number_lines = {3, 5, 6}, .level_not_a_number_count = 4}},
+      {"a level just above what a point stores", header + sample("15.57"),
+       {.header_found = true, .sample_lines = 1, .level_too_large_line = 3, .level_too_large_db = 15.57}},
+      {"a level just below it", header + sample("15.56"), {.header_found = true, .sample_lines = 1}},
+      {"line feeds alone", "ANGLE\n"s + "1 2\n", {.line_feeds_alone = true, .header_found = true, .sample_lines = 1}},
+      {"UTF-16 without a byte order mark", "A\0N\0G\0L\0E\0\r\0\n\0"s, {.utf16 = true}},
+      {"UTF-16, big end first", "\0A\0N\0G\0L\0E\0\r\0\n"s, {.utf16 = true}},
+      {"a deck", "CM A DIPOLE\nCE\nGW 1 21 0 0 -5 0 0 5 0.001\nEN\n",
+       {.line_feeds_alone = true, .nec_deck = true}},
+      {"a wire named in free text is no deck", "GW IS A WIRE\r\nANGLE\r\n", {.header_found = true}},
+      {"a listing", "\n   NUMERICAL ELECTROMAGNETICS CODE\n", {.line_feeds_alone = true, .nec_listing = true}},
+  };
+  for (const Case& c : cases) {
+    const FileLook look = look_at_bytes(c.bytes);
+    const FileLook& e = c.expected;
+    EXPECT_EQ(look.utf16, e.utf16) << c.name;
+    EXPECT_EQ(look.line_feeds_alone, e.line_feeds_alone) << c.name;
+    EXPECT_EQ(look.nec_deck, e.nec_deck) << c.name;
+    EXPECT_EQ(look.nec_listing, e.nec_listing) << c.name;
+    EXPECT_EQ(look.header_found, e.header_found) << c.name;
+    EXPECT_EQ(look.sample_lines, e.sample_lines) << c.name;
+    EXPECT_EQ(look.level_too_large_line, e.level_too_large_line) << c.name;
+    EXPECT_DOUBLE_EQ(look.level_too_large_db, e.level_too_large_db) << c.name;
+    EXPECT_EQ(look.whitespace_columns_line, e.whitespace_columns_line) << c.name;
+    EXPECT_EQ(look.decimal_comma_line, e.decimal_comma_line) << c.name;
+    EXPECT_EQ(look.level_not_a_number_lines, e.level_not_a_number_lines) << c.name;
+    EXPECT_EQ(look.level_not_a_number_count, e.level_not_a_number_count) << c.name;
+  }
+}
+
+TEST(FileLook, TheLargestStorableLevelIsWhereAPointsRadiusOverflows) {
+  // 10^(L/20) / 6 x 32767 rounds to 32768 just above the level.
+  EXPECT_NEAR(largest_storable_level_db(), 15.5632, 0.0001);
+}
+
+}  // namespace
+}  // namespace kalmur
