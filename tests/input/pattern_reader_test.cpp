@@ -19,12 +19,15 @@
 #include "geometry/conversion.h"
 #include "order/depth_sort.h"
 #include "platform/system/break_request.h"
+#include "tests/support/sample_fields.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
 namespace {
 
 using testing::error_of;
+using testing::Sample;
+using testing::sample_from_item;
 using testing::TestRun;
 
 std::string padded_left(std::string_view text, std::size_t width) {
@@ -75,7 +78,7 @@ void expect_points(const RunState& state, const std::vector<Expected>& samples, 
   TestRun reference;
   std::int16_t n = 1, largest_radius = 0;
   for (Expected sample : samples) {
-    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.points,
+    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.conversion, reference.state.points,
                                                   sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
     largest_radius = std::max(largest_radius, radius);
   }
@@ -193,12 +196,15 @@ TEST(PatternReader, FieldsByPosition) {
        {457, 90, -1.25f, -2.5f, -6.0f}},
   };
   for (const Case& c : cases) {
-    Sample actual = sample_from_item(c.item);
+    const SampleItem actual = read_sample_item(c.item);
     EXPECT_EQ(actual.vertical_angle_deg, c.expected.vertical_angle_deg) << c.item;
     EXPECT_EQ(actual.azimuth_deg, c.expected.azimuth_deg) << c.item;
-    EXPECT_EQ(actual.first_level_db, c.expected.first_level_db) << c.item;
-    EXPECT_EQ(actual.second_level_db, c.expected.second_level_db) << c.item;
     EXPECT_EQ(actual.third_level_db, c.expected.third_level_db) << c.item;
+    // The unused levels only fail; their text is where the converter's
+    // files put them.
+    const Sample all_fields = sample_from_item(c.item);
+    EXPECT_EQ(all_fields.first_level_db, c.expected.first_level_db) << c.item;
+    EXPECT_EQ(all_fields.second_level_db, c.expected.second_level_db) << c.item;
   }
 }
 
@@ -270,7 +276,7 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   TestRun run(kalmur1_program());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
   TestRun reference(kalmur1_program());
-  convert_and_store(reference.state.settings, reference.state.ints, reference.state.points, -32679, 0, 0.0f, 1);
+  convert_and_store(reference.state.settings, reference.state.ints, reference.state.conversion, reference.state.points, -32679, 0, 0.0f, 1);
   EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
