@@ -36,7 +36,7 @@ void set_up_run(RunState& state) {
 
 // The end step: the last background clearing and the wait for a key.
 void end_step(RunState& state) {
-  state.screen.flood_fill(1, 1, background_attribute, outline_attribute);
+  clear_background(state.screen);
   state.console.locate(23, 1);
   state.console.present();
   state.console.poll_key();  // a key typed earlier is dropped
