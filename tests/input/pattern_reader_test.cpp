@@ -172,6 +172,8 @@ TEST(PatternReader, ASampleHoldsANumberWhereTextToNumberReadsADigit) {
       {"x1", false},        {"          x    7", true},  // the azimuth field (15-19) holds the 7
       {std::string(63, ' ') + "5", false},                 // past the last field
       {std::string(55, ' ') + "-0.25", true},
+      // The digits' edges: 9 and 0 are digits, the characters beside them not.
+      {"9", true},          {"-.9", true},          {"/", false},        {":", false},
   };
   for (const auto& [text, holds] : cases) EXPECT_EQ(sample_holds_a_number(text), holds) << '"' << text << '"';
 }
