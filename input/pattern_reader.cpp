@@ -145,7 +145,9 @@ Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith&
   // buffer of it too.
   file.on_each_buffer([&progress] { progress.check(); });
   Reading reading;
-  if (find_header(file, progress)) reading = SampleReader{file, settings, ints, memory, points, progress}.read_samples();
+  if (find_header(file, progress)) {
+    reading = SampleReader{file, settings, ints, memory, points, progress}.read_samples();
+  }
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
 }

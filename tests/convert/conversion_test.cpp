@@ -204,7 +204,9 @@ TEST(NecConversion, ACommentStartingWithTheHeaderWordIsNoHeader) {
   EXPECT_EQ(run.state.reading.point_count, 2 * convert::samples_per_row);
   const ReadBack back = read_back(text);
   ASSERT_GE(back.free_text.size(), comments.size());
-  for (std::size_t k = 0; k < comments.size(); ++k) EXPECT_TRUE(back.free_text[k].starts_with("CM ANGLE")) << back.free_text[k];
+  for (std::size_t k = 0; k < comments.size(); ++k) {
+    EXPECT_TRUE(back.free_text[k].starts_with("CM ANGLE")) << back.free_text[k];
+  }
   EXPECT_EQ(back.samples.size(), 2u * convert::samples_per_row);
 }
 

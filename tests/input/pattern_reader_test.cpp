@@ -78,7 +78,8 @@ void expect_points(const RunState& state, const std::vector<Expected>& samples, 
   TestRun reference;
   std::int16_t n = 1, largest_radius = 0;
   for (Expected sample : samples) {
-    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.conversion, reference.state.points,
+    RunState& into = reference.state;
+    const std::int16_t radius = convert_and_store(into.settings, into.ints, into.conversion, into.points,
                                                   sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
     largest_radius = std::max(largest_radius, radius);
   }
@@ -278,7 +279,8 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   TestRun run(kalmur1_program());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
   TestRun reference(kalmur1_program());
-  convert_and_store(reference.state.settings, reference.state.ints, reference.state.conversion, reference.state.points, -32679, 0, 0.0f, 1);
+  RunState& into = reference.state;
+  convert_and_store(into.settings, into.ints, into.conversion, into.points, -32679, 0, 0.0f, 1);
   EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);
