@@ -86,10 +86,7 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
     const bool picture_on_output = line.output && names_standard_output(*line.output);
     auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
-    terminal->set_endless_reply_notice(std::string(profile.module_name) + ": the reply to the prompt runs past " +
-                                       std::to_string(TerminalDisplay::longest_path) +
-                                       " bytes without a line end; no file name is that long, so the input is "
-                                       "taken as ended");
+    terminal->set_program_name(profile.module_name);
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/display/display.h"
 #include "platform/display/terminal_mirror.h"
@@ -43,10 +44,10 @@ class TerminalDisplay : public Display {
   // Shown once, before the first key wait that waits for a key typed at
   // the terminal: nothing else would tell that the run waits.
   void set_key_wait_notice(std::string line) { key_wait_notice_ = std::move(line); }
-  // Shown when a reply runs on past the longest path without a line end
-  // (`kalmur < /dev/zero`): the input is taken as ended.
-  void set_endless_reply_notice(std::string line) { endless_reply_notice_ = std::move(line); }
-  // A reply of more bytes than the longest path is refused.
+  // The program's name, before the display's own notices.
+  void set_program_name(std::string_view name) { notice_name_ = std::string(name) + ": "; }
+  // A reply of more bytes than the longest path is refused: no file name
+  // is that long (`kalmur < /dev/zero`), and the input is taken as ended.
   static constexpr std::size_t longest_path = 4096;
 
  private:
@@ -60,6 +61,7 @@ class TerminalDisplay : public Display {
   std::optional<std::string> refuse_endless_reply();
   std::uint8_t whole_key(std::uint8_t first);
   void enter_key_mode_once();
+  void give_terminal_back();
 
   int input_fd_, notice_fd_;
   bool input_is_terminal_;
@@ -68,7 +70,8 @@ class TerminalDisplay : public Display {
   bool exhausted_ = false;      // standard input has ended
   bool hiding_echo_ = false;
   std::string key_wait_notice_;  // empty once shown
-  std::string endless_reply_notice_;
+  std::string notice_name_;
+  bool key_mode_refused_ = false;  // and told
   // Standard input is read a block at a time; what a read brought and
   // nobody took yet waits here, in the order it came.
   std::array<std::uint8_t, 4096> buffer_{};
