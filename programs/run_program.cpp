@@ -189,13 +189,13 @@ int run(const Program& program, const CommandLine& line) {
 
 int run_program(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
-  CommandLine line = parse_command_line(arguments_of(argc, argv));
+  CommandLine line = parse_command_line(arguments_of(argc, argv), name);
   switch (line.action) {
     case CommandLine::Action::ShowHelp:
       std::fputs(usage_text(name).c_str(), stdout);
       return 0;
     case CommandLine::Action::ShowVersion:
-      std::printf("%s %s\n", name.c_str(), KALMUR_VERSION);
+      std::printf("%s\n", version_line(name).c_str());
       return 0;
     case CommandLine::Action::Refuse:
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usage_text(name).c_str());
