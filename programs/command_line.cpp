@@ -35,11 +35,16 @@ std::string told(const Refusal& refusal) {
       }
       return text;
     }
-    case Refusal::Kind::MissingValue: return option + " needs " + what_it_takes(refusal.takes);
-    case Refusal::Kind::UnwantedValue: return option + " takes no value";
-    case Refusal::Kind::EmptyValue: return "the " + refusal.option.substr(2) + " file name is empty";
-    case Refusal::Kind::NotAWholeNumber: return option + " takes a whole number, not '" + refusal.value + "'";
-    case Refusal::Kind::BadValue: return refusal.said;
+    case Refusal::Kind::MissingValue:
+      return option + " needs " + what_it_takes(refusal.takes);
+    case Refusal::Kind::UnwantedValue:
+      return option + " takes no value";
+    case Refusal::Kind::EmptyValue:
+      return "the " + refusal.option.substr(2) + " file name is empty";
+    case Refusal::Kind::NotAWholeNumber:
+      return option + " takes a whole number, not '" + refusal.value + "'";
+    case Refusal::Kind::BadValue:
+      return refusal.said;
   }
   return refusal.said;
 }
@@ -75,7 +80,8 @@ std::string usage_text(std::string_view program) {
   std::vector<std::string> files;
   OptionTable options(name, "FILE", files);
   declare_options(options, line, name);
-  return "Usage: " + name + " [OPTIONS] [FILE]\n"
+  return "Usage: " + name +
+         " [OPTIONS] [FILE]\n"
          "Draws the antenna radiation pattern in FILE as a 3-D picture on a 640 x 480\n"
          "screen: in a window on a desktop, else saved as a PNG. Without FILE the\n"
          "program asks for the file name.\n"
@@ -84,7 +90,8 @@ std::string usage_text(std::string_view program) {
          "\n"
          "Environment: KALMUR_DISPLAY=none|window, KALMUR_SCREEN=PNG, KALMUR_SCALE=1..16.\n"
          "Exit status: 0 picture drawn, 1 error report, 2 bad command line,\n"
-         "3 screen not saved, 130 break (Ctrl-C). See " + name + "(1).\n";
+         "3 screen not saved, 130 break (Ctrl-C). See " +
+         name + "(1).\n";
 }
 
 std::string picture_name_for(std::string_view pattern_file) {

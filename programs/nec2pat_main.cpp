@@ -78,11 +78,16 @@ std::string told(const Refusal& refusal) {
       if (!refusal.as_file.empty()) text += "; a file name that starts with '-' goes after '--': " + refusal.as_file;
       return text;
     }
-    case Refusal::Kind::MissingValue: return refusal.option + " needs a value";
-    case Refusal::Kind::UnwantedValue: return refusal.option + " takes no value";
-    case Refusal::Kind::EmptyValue: return refusal.option + " needs a file name, not an empty one";
-    case Refusal::Kind::NotAWholeNumber: return refusal.option + " takes a whole number, not '" + refusal.value + "'";
-    case Refusal::Kind::BadValue: return refusal.said;
+    case Refusal::Kind::MissingValue:
+      return refusal.option + " needs a value";
+    case Refusal::Kind::UnwantedValue:
+      return refusal.option + " takes no value";
+    case Refusal::Kind::EmptyValue:
+      return refusal.option + " needs a file name, not an empty one";
+    case Refusal::Kind::NotAWholeNumber:
+      return refusal.option + " takes a whole number, not '" + refusal.value + "'";
+    case Refusal::Kind::BadValue:
+      return refusal.said;
   }
   return refusal.said;
 }
@@ -104,7 +109,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   if (reading.refusal) throw UsageError{told(*reading.refusal)};
   line.action = reading.action;
   if (line.action != CommandLineAction::Run) return line;
-  if (files.size() != 1) throw UsageError{files.empty() ? "no NEC output listing named" : "more than one listing named"};
+  if (files.size() != 1) {
+    throw UsageError{files.empty() ? "no NEC output listing named" : "more than one listing named"};
+  }
   for (const char* option : conversion_options) {
     if (line.list && table.given(option)) throw UsageError{"--list takes no other option"};
   }
@@ -173,10 +180,15 @@ int main_with(const std::vector<std::string_view>& arguments) {
   try {
     const CommandLine line = parse_command_line(arguments);
     switch (line.action) {
-      case CommandLineAction::ShowHelp: std::fputs(help_text().c_str(), stdout); return EXIT_SUCCESS;
-      case CommandLineAction::ShowVersion: std::printf("%s\n", version_line("nec2pat").c_str()); return EXIT_SUCCESS;
+      case CommandLineAction::ShowHelp:
+        std::fputs(help_text().c_str(), stdout);
+        return EXIT_SUCCESS;
+      case CommandLineAction::ShowVersion:
+        std::printf("%s\n", version_line("nec2pat").c_str());
+        return EXIT_SUCCESS;
       case CommandLineAction::Refuse:
-      case CommandLineAction::Run: break;
+      case CommandLineAction::Run:
+        break;
     }
     return run(line);
   } catch (const UsageError& error) {

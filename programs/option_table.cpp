@@ -4,8 +4,8 @@
 #include "programs/option_table.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 namespace kalmur {
@@ -69,7 +69,8 @@ std::string wrapped(std::string first, std::size_t column, std::string_view text
 // How an argument is written on a shell's command line.
 std::string for_the_shell(std::string_view argument) {
   auto plain = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_./=:,+@%").find(c) != std::string_view::npos;
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("-_./=:,+@%").find(c) != std::string_view::npos;
   };
   if (!argument.empty() && std::all_of(argument.begin(), argument.end(), plain)) return std::string(argument);
   std::string quoted = "'";
@@ -132,7 +133,7 @@ void OptionTable::flag(const std::string& names, bool& field, const std::string&
 
 void OptionTable::file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
                        const std::string& help) {
-  CLI::Option* option = app_->add_option_function<std::string>(names, [](const std::string&) {});
+  CLI::Option* option = app_->add_option(names);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
     if (value.empty()) {
       throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::FileName, option->get_name())};
@@ -144,7 +145,7 @@ void OptionTable::file(const std::string& names, const std::string& value_name, 
 
 void OptionTable::whole_number(const std::string& names, const std::string& value_name, int& field,
                                const std::string& help, Check check) {
-  CLI::Option* option = app_->add_option_function<std::string>(names, [](const std::string&) {});
+  CLI::Option* option = app_->add_option(names);
   option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
       ->each([&field, option, check = std::move(check)](const std::string& value) {
         int number = 0;
@@ -260,14 +261,18 @@ std::string OptionTable::options_text() const {
   entries.push_back({"-h,--help", "", "show this help and end", Refusal::Value::None});
   entries.push_back({"--version", "", "show the version and end", Refusal::Value::None});
   // Long names line up under each other when some options have a short one.
-  const bool some_short = std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return has_short_name(e.names); });
+  const bool some_short =
+      std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return has_short_name(e.names); });
   std::vector<std::string> shown;
   for (const Entry& entry : entries) {
-    shown.push_back((some_short && !has_short_name(entry.names) ? "    " : "") + shown_names(entry.names, entry.value_name));
+    shown.push_back((some_short && !has_short_name(entry.names) ? "    " : "") +
+                    shown_names(entry.names, entry.value_name));
   }
-  const std::size_t column = 2 + std::max_element(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-                                   return a.size() < b.size();
-                                 })->size() + 2;
+  const std::size_t column =
+      2 +
+      std::max_element(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.size() < b.size(); })
+          ->size() +
+      2;
   std::string text;
   for (std::size_t i = 0; i < entries.size(); ++i) text += wrapped("  " + shown[i], column, entries[i].help);
   return text + wrapped("  --", column, "end of the options: the next argument is " + operand_name_);

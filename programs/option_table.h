@@ -99,8 +99,7 @@ class OptionTable {
   Refusal::Value value_of(const std::string& option) const;
   std::optional<Refusal> refused_before_reading(std::span<const std::string_view> arguments) const;
   Refusal unknown_option(const std::string& remaining, std::span<const std::string_view> arguments) const;
-  std::string with_file_after_end_of_options(std::span<const std::string_view> arguments,
-                                             std::size_t file_at) const;
+  std::string with_file_after_end_of_options(std::span<const std::string_view> arguments, std::size_t file_at) const;
 
   std::string program_;
   std::string operand_name_;

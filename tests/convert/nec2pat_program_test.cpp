@@ -59,6 +59,10 @@ TEST(Nec2patProgram, CommandLines) {
       {"--table 0 " + yagi, 2, "", "--table counts from 1"},
       {"--table", 2, "", "--table needs a value"},
       {"--colour " + yagi, 2, "", "unknown option --colour"},
+      {"-x.out", 2, "", "unknown option -x.out; a file name that starts with '-' goes after '--': nec2pat -- -x.out"},
+      {"--dbi=yes " + yagi, 2, "", "--dbi takes no value"},
+      {"--table=1 --turn=-90 -o", 2, "", "-o needs a value"},
+      {"--table 2 --help", 0, "Usage: nec2pat [--table N]", ""},
       {yagi + " " + two, 2, "", "more than one listing"},
       {"--list --dbi " + two, 2, "", "--list takes no other option"},
       {"/nonexistent/deck.out", 1, "", "nec2pat: /nonexistent/deck.out: cannot open it: No such file"},
@@ -71,6 +75,7 @@ TEST(Nec2patProgram, CommandLines) {
        ""},
       {"--dbi " + yagi, 0, "LEVELS IN DBI", "warning: the largest total gain is 11.89 dBi"},
       {"-- " + yagi, 0, "ANGLE", ""},
+      {"--table=2 --turn=-90 " + two, 0, "ANGLE", ""},
   };
   for (const Case& c : cases) {
     const Outcome outcome = nec2pat(c.arguments);
