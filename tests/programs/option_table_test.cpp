@@ -143,21 +143,22 @@ TEST(OptionTable, GivenTellsWhichOptionsWereOnTheLine) {
 }
 
 // Names in one column, long names under long names, each sentence
-// wrapped beside them, "--" last.
+// wrapped beside them in lines of at most 79 characters (a word that would
+// end in the 80th goes to the next line), "--" last.
 TEST(OptionTable, OptionListOfTheHelp) {
   Fields fields;
   OptionTable table("prog", "FILE", fields.files);
   declare(table, fields);
   table.flag("--long", fields.dbi,
-             "a sentence long enough to be wrapped at the edge of a terminal of eighty columns, and long enough "
-             "to be wrapped twice, so that it takes three lines");
+             "a sentence long enough to be wrapped at the edge of a screen of eighty columns, and long enough to "
+             "be wrapped twice, so that it takes three lines");
   EXPECT_EQ(table.options_text(),
             "  -o, --output PNG  save the screen to PNG\n"
             "  -b, --batch       no key waits\n"
             "      --dbi         keep the gains in dBi\n"
             "      --turn DEG    rotate the pattern DEG degrees\n"
             "      --long        a sentence long enough to be wrapped at the edge of a\n"
-            "                    terminal of eighty columns, and long enough to be wrapped\n"
+            "                    screen of eighty columns, and long enough to be wrapped\n"
             "                    twice, so that it takes three lines\n"
             "  -h, --help        show this help and end\n"
             "      --version     show the version and end\n"
