@@ -240,8 +240,9 @@ OptionReading OptionTable::read(std::span<const std::string_view> arguments) {
     return refused(refusal_of(Refusal::Kind::MissingValue, value_of(option), option, std::string(arguments.back())));
   }
   // Before the end of the options, an argument that starts with '-' is an
-  // option: CLI11 would take "-5.pat" for an operand, which reads as a
-  // number.
+  // option, "-" alone excepted. (CLI11 lets "-5.pat" through as an operand,
+  // as it would a negative number: the rule would then differ by the
+  // argument's second letter.)
   const std::vector<std::string> remaining = app_->remaining();
   auto end_of_options = std::find(remaining.begin(), remaining.end(), "--");
   for (auto unplaced = remaining.begin(); unplaced != end_of_options; ++unplaced) {

@@ -4,6 +4,11 @@
 // (-bo PNG), a value in the same argument or the next one (-oPNG, -o PNG,
 // --output=PNG, --output PNG), "--" as the end of the options, and
 // --help and --version, and list their options in the help alike.
+//
+// A program declares its options in one function, a line each beside
+// nothing but the field the option sets (declare_options in
+// programs/command_line.cpp and programs/nec2pat_main.cpp): a new option
+// is that line and its field.
 #pragma once
 
 #include <functional>
@@ -72,13 +77,18 @@ class OptionTable {
   // stands for the value in the help ("PNG"). Given twice, the last
   // value counts.
   void flag(const std::string& names, bool& field, const std::string& help);
+  // A file name is never empty; "-" is a name like any other here, for the
+  // program to take as standard input or output.
   void file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
             const std::string& help);
+  // A whole number, as written in decimal with an optional sign; `check`
+  // may refuse it in the option's own words.
   void whole_number(const std::string& names, const std::string& value_name, int& field, const std::string& help,
                     Check check = {});
 
-  // Help and version win over the fields' own checks, never over an
-  // argument that could not be read (kalmur --bogus --help is refused).
+  // Fills the fields. A refusal wins over --help and --version (kalmur
+  // --bogus --help is refused); the program's own checks of the whole line,
+  // such as how many files it names, are for a run.
   OptionReading read(std::span<const std::string_view> arguments);
   // Whether the option was on the command line.
   bool given(const std::string& name) const;
