@@ -168,14 +168,19 @@ void OptionTable::whole_number(const std::string& names, const std::string& valu
   add_entry(names, value_name, help, Refusal::Value::WholeNumber);
 }
 
-// CLI11 reads "--output=" as "--output" and takes the next argument for
-// its value, and takes "--batch=true" for "--batch": both are refused
-// before it reads them.
+// What CLI11 would read otherwise: it takes "--output=" for "--output"
+// and the next argument for its value, "--batch=true" for "--batch", and
+// a '-' in a group of short options for the start of another ("-b-" for
+// "-b --").
 std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::string_view> arguments) const {
-  for (std::string_view argument : arguments) {
-    if (argument == "--") break;
+  for (std::size_t at = 0; at < arguments.size() && arguments[at] != "--"; ++at) {
+    const std::string_view argument = arguments[at];
+    if (!argument.starts_with("--")) {
+      if (dash_among_switches(argument)) return unknown_option_in("--", arguments, at);
+      continue;
+    }
     std::size_t equals = argument.find('=');
-    if (!argument.starts_with("--") || equals == std::string_view::npos) continue;
+    if (equals == std::string_view::npos) continue;
     const std::string option(argument.substr(0, equals));
     const CLI::Option* known = app_->get_option_no_throw(option);
     if (known == nullptr) continue;
@@ -190,22 +195,41 @@ std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::
   return std::nullopt;
 }
 
+// Whether a '-' stands among the switches of a group of short options,
+// before any option that would take the rest of the group for its value.
+bool OptionTable::dash_among_switches(std::string_view argument) const {
+  if (!argument.starts_with('-')) return false;
+  for (std::size_t at = 1; at < argument.size(); ++at) {
+    if (argument[at] == '-') return true;
+    const CLI::Option* known = app_->get_option_no_throw("-" + std::string(1, argument[at]));
+    if (known == nullptr || known->get_items_expected_max() > 0) return false;
+  }
+  return false;
+}
+
 // `remaining` is what CLI11 could not place: a whole argument ("--bogus",
 // "-x"), or the rest of a group of short options after the ones it knew
 // ("-b.pat" leaves "-.pat").
 Refusal OptionTable::unknown_option(const std::string& remaining, std::span<const std::string_view> arguments) const {
   const bool long_option = remaining.starts_with("--");
-  Refusal refusal = refusal_of(Refusal::Kind::UnknownOption, Refusal::Value::None,
-                               long_option ? remaining.substr(0, remaining.find('=')) : remaining.substr(0, 2));
+  std::string option = long_option ? remaining.substr(0, remaining.find('=')) : remaining.substr(0, 2);
+  if (option == "--") option = remaining;  // "--=3" names no option
   auto holds_it = [&](std::string_view argument) {
     return argument == remaining ||
            (!long_option && argument.starts_with('-') && argument.ends_with(std::string_view(remaining).substr(1)));
   };
   auto end_of_options = std::find(arguments.begin(), arguments.end(), "--");
   auto holder = std::find_if(arguments.begin(), end_of_options, holds_it);
-  refusal.argument = holder == end_of_options ? remaining : std::string(*holder);
-  if (holder != end_of_options && refusal.argument.find_first_of("./") != std::string::npos) {
-    refusal.as_file = with_file_after_end_of_options(arguments, holder - arguments.begin());
+  if (holder == end_of_options)
+    return refusal_of(Refusal::Kind::UnknownOption, Refusal::Value::None, option, remaining);
+  return unknown_option_in(option, arguments, holder - arguments.begin());
+}
+
+Refusal OptionTable::unknown_option_in(const std::string& option, std::span<const std::string_view> arguments,
+                                       std::size_t at) const {
+  Refusal refusal = refusal_of(Refusal::Kind::UnknownOption, Refusal::Value::None, option, std::string(arguments[at]));
+  if (refusal.argument.find_first_of("./") != std::string::npos) {
+    refusal.as_file = with_file_after_end_of_options(arguments, at);
   }
   return refusal;
 }

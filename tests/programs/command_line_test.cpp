@@ -82,7 +82,8 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"-x"}, "unknown option '-x'"},
       {{"-bx"}, "unknown option '-x' in '-bx'"},
       {{"--bogus=1"}, "unknown option '--bogus'"},
-      {{"-b.pat"}, "unknown option '-.' in '-b.pat'; a file name that starts with '-' goes after '--': kalmur1 -- -b.pat"},
+      {{"-b.pat"},
+       "unknown option '-.' in '-b.pat'; a file name that starts with '-' goes after '--': kalmur1 -- -b.pat"},
       {{"-b", "-dipole.pat"},
        "unknown option '-d' in '-dipole.pat'; a file name that starts with '-' goes after '--': kalmur1 -b -- "
        "-dipole.pat"},

@@ -47,6 +47,7 @@ TEST(OptionTable, WhatTheArgumentsSet) {
   const Case cases[] = {
       {{"-bo", "x.png", "a"}, Run, {"a"}, "x.png", true, 0},
       {{"-box.png"}, Run, {}, "x.png", true, 0},
+      {{"-bo-x.png"}, Run, {}, "-x.png", true, 0},
       {{"--output=x=y.png"}, Run, {}, "x=y.png", false, 0},
       {{"-o", "-"}, Run, {}, "-", false, 0},  // "-" is a value and a file name: standard output and input
       {{"-"}, Run, {"-"}, std::nullopt, false, 0},
@@ -98,6 +99,9 @@ TEST(OptionTable, WhatIsRefusedAndWhere) {
        "prog -o 'my picture.png' -- -b.pat"},
       {{"a", "-5.pat", "--", "b"}, Kind::UnknownOption, Value::None, "-5", "-5.pat", "prog a -- -5.pat b"},
       {{"--bogus=3", "--help"}, Kind::UnknownOption, Value::None, "--bogus", "--bogus=3", ""},
+      {{"--=3"}, Kind::UnknownOption, Value::None, "--=3", "--=3", ""},
+      {{"-b-", "a"}, Kind::UnknownOption, Value::None, "--", "-b-", ""},  // not "-b --"
+      {{"-b-x.pat"}, Kind::UnknownOption, Value::None, "--", "-b-x.pat", "prog -- -b-x.pat"},
       {{"-o"}, Kind::MissingValue, Value::FileName, "-o", "-o", ""},
       {{"a", "-bo"}, Kind::MissingValue, Value::FileName, "-o", "-bo", ""},
       {{"--output"}, Kind::MissingValue, Value::FileName, "--output", "--output", ""},
