@@ -6,10 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "convert/conversion.h"
-#include "convert/file_io.h"
 #include "convert/listing.h"
 
 namespace kalmur::convert {
@@ -20,7 +21,8 @@ std::string megabyte_listing() {
       (std::filesystem::temp_directory_path() / ("nec2pat_bench_" + std::to_string(::getpid()) + ".out")).string();
   const std::string command = "nec2c -i '" KALMUR_SOURCE_DIR "/bench/dipole_megabyte.nec' -o '" + listing + "'";
   if (std::system(command.c_str()) != 0) return {};
-  std::string text = read_whole_file(listing);
+  std::ifstream file(listing, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::filesystem::remove(listing);
   return text;
 }

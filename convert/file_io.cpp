@@ -1,11 +1,11 @@
+// The listing read a block at a time, and the pattern file written by the
+// programs' safe save with its own kind told by its ANGLE header.
 #include "convert/file_io.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <random>
 
 #include "convert/conversion_error.h"
 
@@ -18,57 +18,39 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void fail_on(const std::string& what, const std::string& path, int error_number) {
-  throw ConversionError(what + " " + path + ": " + std::strerror(error_number));
-}
+// The free text before the header is a few lines: the comments, the
+// source, the table. Past this, a file that has shown no header is none.
+constexpr std::size_t pattern_head_bytes = 16384;
 
-// Exclusive creation ("x") fails when the name exists, so the temporary is
-// never someone else's file; a few random names are tried in turn.
-FileHandle create_temporary_beside(const std::string& path, std::string& temporary) {
-  std::random_device entropy;
-  constexpr int attempts = 32;
-  for (int attempt = 0; attempt < attempts; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(entropy()));
-    temporary = path + suffix;
-    if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) return FileHandle(file);
-    if (errno != EEXIST) fail_on("cannot create a file beside", path, errno);
+bool has_pattern_header(std::string_view head) {
+  for (std::size_t at = 0; at < head.size();) {
+    if (head.substr(at).starts_with("ANGLE")) return true;
+    const std::size_t line_break = head.find('\n', at);
+    if (line_break == std::string_view::npos) break;
+    at = line_break + 1;
   }
-  fail_on("cannot create a file beside", path, EEXIST);
-}
-
-void write_and_close(FileHandle file, std::string_view text, const std::string& temporary) {
-  const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-  const int write_error = errno;
-  if (!written) fail_on("cannot write", temporary, write_error);
-  if (std::fclose(file.release()) != 0) fail_on("cannot write", temporary, errno);
+  return false;
 }
 
 }  // namespace
 
-std::string read_whole_file(const std::string& path) {
+const FileKind pattern_file_kind{"a pattern file", pattern_head_bytes, has_pattern_header};
+
+Listing read_listing_file(const std::string& path) {
   FileHandle file(std::fopen(path.c_str(), "rb"));
   if (!file) throw ConversionError(std::string("cannot open it: ") + std::strerror(errno));
-  std::string text;
-  char buffer[65536];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  if (std::ferror(file.get())) throw ConversionError(std::string("cannot read it: ") + std::strerror(errno));
-  return text;
+  return parse_listing([&file](char* buffer, std::size_t size) {
+    const std::size_t count = std::fread(buffer, 1, size, file.get());
+    if (count == 0 && std::ferror(file.get())) throw ConversionError(std::string("cannot read it: ") + std::strerror(errno));
+    return count;
+  });
 }
 
-void replace_file(const std::string& path, std::string_view text) {
-  std::string temporary;
-  FileHandle file = create_temporary_beside(path, temporary);
-  try {
-    write_and_close(std::move(file), text, temporary);
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) fail_on("cannot replace", path, error.value());
-  } catch (...) {
-    std::remove(temporary.c_str());
-    throw;
-  }
+void replace_file(const PatternOutput& output, std::string_view text) {
+  const SaveRequest request{.kind = pattern_file_kind, .sync = output.sync, .input_path = output.input_path};
+  safe_save(output.path, request, [text](const ByteSink& sink) {
+    sink(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  });
 }
 
 }  // namespace kalmur::convert

@@ -1,19 +1,31 @@
-// Reading the listing whole, and writing the pattern file so that a failed
-// conversion leaves no partial file and never clobbers the old one.
+// Reading the listing as a stream, and writing the pattern file through the
+// programs' safe save, so that a failed conversion leaves no partial file
+// and never clobbers the old one or anything that is no pattern file.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "convert/listing.h"
+#include "platform/files/safe_save.h"
+
 namespace kalmur::convert {
 
-// Throws ConversionError when the file cannot be read.
-std::string read_whole_file(const std::string& path);
+// Throws ConversionError when the file cannot be read or is no listing.
+Listing read_listing_file(const std::string& path);
 
-// Writes `text` to a new temporary file beside `path`, created exclusively
-// under a name no other file has, then renames it over `path`. On any
-// failure the temporary is removed, `path` is left as it was, and
-// ConversionError is thrown.
-void replace_file(const std::string& path, std::string_view text);
+// A pattern file: a line that starts with its ANGLE header among its first
+// lines.
+extern const FileKind pattern_file_kind;
+
+struct PatternOutput {
+  std::string path;
+  std::string input_path;  // the listing, never written over
+  Sync sync = Sync::No;
+};
+
+// Writes `text` as the pattern file by the safe save; throws SaveFailure
+// with the reason when it cannot, the old file as it was.
+void replace_file(const PatternOutput& output, std::string_view text);
 
 }  // namespace kalmur::convert

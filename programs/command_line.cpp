@@ -13,8 +13,9 @@ namespace {
 void declare_options(OptionTable& options, CommandLine& line, const std::string& program) {
   options.file("-o,--output", "PNG", line.output,
                "save the screen to PNG (headless without it: FILE's name with .png in the current folder, or " +
-                   program + ".png)");
+                   program + ".png);\n- is standard output, the report text then going to standard error");
   options.flag("-b,--batch", line.batch, "no key waits: save the final screen, print the report, end");
+  options.flag("--sync", line.sync, "wait until the PNG is on the disk before going on");
 }
 
 std::string what_it_takes(Refusal::Value value) {

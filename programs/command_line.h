@@ -16,6 +16,7 @@ struct CommandLine {
   std::optional<std::string> file;    // the reply to the file-name prompt
   std::optional<std::string> output;  // where the screen is saved
   bool batch = false;                 // no key waits: each is answered at once
+  bool sync = false;                  // each save waits until the PNG is on the disk
   std::string problem;                // why the command line was refused
 };
 

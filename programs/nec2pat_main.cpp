@@ -3,8 +3,15 @@
 //
 // Exit status: 0 done; 1 the listing could not be read or converted
 // (nothing written); 2 the command line is wrong.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,7 +29,7 @@ namespace kalmur::convert {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat] NEC_OUTPUT\n"
+    "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat [--sync]] NEC_OUTPUT\n"
     "       nec2pat --list NEC_OUTPUT\n";
 
 constexpr const char* description_text =
@@ -36,6 +43,7 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;  // list the tables instead of converting one
   bool dbi = false;   // the levels as NEC gives them
+  bool sync = false;  // wait until the file is on the disk before ending
   ConversionOptions options;
   std::optional<std::string> output_path;
   std::string input_path;
@@ -64,11 +72,12 @@ void declare_options(OptionTable& table, CommandLine& line) {
                                   : std::nullopt;
                      });
   table.file("-o", "FILE", line.output_path, "write FILE, replacing it only once the whole file is written");
+  table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
   table.flag("--list", line.list, "print one line per pattern table of the listing and write nothing");
 }
 
 // What --list cannot go with.
-constexpr const char* conversion_options[] = {"--table", "--dbi", "--turn", "-o"};
+constexpr const char* conversion_options[] = {"--table", "--dbi", "--turn", "-o", "--sync"};
 
 // A refusal in the converter's words.
 std::string told(const Refusal& refusal) {
@@ -148,7 +157,8 @@ void list_tables(const Listing& listing) {
 void convert(const Listing& listing, const CommandLine& line) {
   const std::string pattern = convert_listing(listing, line.options);
   if (line.output_path) {
-    replace_file(*line.output_path, pattern);
+    const Sync sync = line.sync ? Sync::ToDisk : Sync::No;
+    replace_file({.path = *line.output_path, .input_path = line.input_path, .sync = sync}, pattern);
   } else {
     write_to_standard_output(pattern);
   }
@@ -159,7 +169,7 @@ void convert(const Listing& listing, const CommandLine& line) {
 
 int run(const CommandLine& line) {
   try {
-    const Listing listing = parse_listing(read_whole_file(line.input_path));
+    const Listing listing = read_listing_file(line.input_path);
     if (line.list) {
       list_tables(listing);
     } else {
@@ -172,6 +182,9 @@ int run(const CommandLine& line) {
     } else {
       std::fprintf(stderr, "nec2pat: %s: %s\n", line.input_path.c_str(), error.what());
     }
+    return EXIT_FAILURE;
+  } catch (const SaveFailure& failure) {
+    std::fprintf(stderr, "nec2pat: cannot write %s: %s\n", line.output_path->c_str(), failure.what());
     return EXIT_FAILURE;
   }
 }
@@ -194,12 +207,48 @@ int main_with(const std::vector<std::string_view>& arguments) {
   } catch (const UsageError& error) {
     std::fprintf(stderr, "nec2pat: %s\n%s", error.message.c_str(), usage_text);
     return 2;
+  } catch (const std::bad_alloc&) {
+    std::fputs("nec2pat: out of memory\n", stderr);
+    return EXIT_FAILURE;
   }
 }
+
+std::terminate_handler default_terminate = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception()) {
+    constexpr std::string_view message = "nec2pat: out of memory\n";
+    if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    ::_exit(EXIT_FAILURE);
+  }
+  default_terminate();
+  std::abort();
+}
+
+// The handler is in place before any static object is made: the command
+// line's library makes some, and memory can run out there already.
+struct TerminateHandlerFromTheStart {
+  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+};
+[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
 
 }  // namespace
 }  // namespace kalmur::convert
 
 int main(int argc, char** argv) {
-  return kalmur::convert::main_with(std::vector<std::string_view>(argv + 1, argv + argc));
+  // A file size limit is a write error ("File too large") told like any
+  // other, not an ending without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  int status = kalmur::convert::main_with(std::vector<std::string_view>(argv + 1, argv + argc));
+  // What went to standard output is only written once it is closed: a
+  // file on a network or a failing disk may refuse it there.
+  // (A standard output the caller closed is no failure.)
+  const bool closed = std::fflush(stdout) == 0 && (::close(STDOUT_FILENO) == 0 || errno == EBADF);
+  if (!closed && status == EXIT_SUCCESS) {
+    std::fprintf(stderr, "nec2pat: cannot write to standard output: %s\n", std::strerror(errno));
+    status = EXIT_FAILURE;
+  }
+  return status;
 }

@@ -43,25 +43,29 @@ std::string shown_names(const std::string& names, const std::string& value_name)
   return value_name.empty() ? shown : shown + " " + value_name;
 }
 
-// `text` in lines that start at `column`, the first after `first`.
+// `text` in lines that start at `column`, the first after `first`; a
+// '\n' in `text` starts a new line.
 std::string wrapped(std::string first, std::size_t column, std::string_view text) {
   std::string lines;
   std::string line = std::move(first);
   line.resize(column, ' ');
   bool line_has_words = false;
+  auto new_line = [&] {
+    lines += line + "\n";
+    line = std::string(column, ' ');
+    line_has_words = false;
+  };
   std::size_t at = 0;
   while (at < text.size()) {
-    std::size_t end = std::min(text.find(' ', at), text.size());
-    std::string_view word = text.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
-    if (line_has_words && line.size() + 1 + word.size() >= help_width) {
-      lines += line + "\n";
-      line = std::string(column, ' ');
-      line_has_words = false;
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (!word.empty()) {
+      if (line_has_words && line.size() + 1 + word.size() >= help_width) new_line();
+      line += (line_has_words ? " " : "") + std::string(word);
+      line_has_words = true;
     }
-    line += (line_has_words ? " " : "") + std::string(word);
-    line_has_words = true;
+    if (end < text.size() && text[end] == '\n') new_line();
+    at = end + 1;
   }
   return lines + line + "\n";
 }

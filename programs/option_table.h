@@ -73,7 +73,8 @@ class OptionTable {
   OptionTable& operator=(const OptionTable&) = delete;
 
   // `names` lists the option's names, "-b,--batch" or "--dbi"; `help`
-  // is one sentence for the option list, wrapped there; `value_name`
+  // is one sentence for the option list, wrapped there (a '\n' in it
+  // starts a new line); `value_name`
   // stands for the value in the help ("PNG"). Given twice, the last
   // value counts.
   void flag(const std::string& names, bool& field, const std::string& help);

@@ -10,9 +10,13 @@
 //                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,7 +76,10 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
   if (!line.batch && window_wanted(profile)) choice.display = make_window_display(profile);
   if (!choice.display) {
-    auto terminal = std::make_unique<TerminalDisplay>();
+    // Standard output taken by the picture, the screen's text goes to
+    // standard error.
+    const bool picture_on_output = line.output && names_standard_output(*line.output);
+    auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
@@ -139,10 +146,12 @@ int status_after_save(const Profile& profile, const ScreenFile& screen_file, int
 // The window's connection was lost while the run went on: the error report
 // ends the run where it stood. No window shows it any more, so it is told
 // on standard output as well.
-[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, const ScreenFile& screen_file) {
+[[noreturn]] void end_without_display(RunState& state, RunNotices& notices, ScreenFile& screen_file) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
-  end_process(status_after_save(profile, screen_file, report_lost_display(state, &notices)));
+  const int run_status = report_lost_display(state, &notices);
+  screen_file.finish();
+  end_process(status_after_save(profile, screen_file, run_status));
 }
 
 // The run itself; its status before an ending signal has its say.
@@ -152,6 +161,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   bool headless = choice.terminal != nullptr;
   ScreenFile::Notice tell = notice_for(profile, choice.terminal);
   ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
+  if (line.sync) screen_file.set_sync(Sync::ToDisk);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
   auto state = std::make_unique<RunState>(profile, program.rules, console);
@@ -159,7 +169,9 @@ int run_with_display(const Program& program, const CommandLine& line) {
   RunOptions options;
   options.notices = &notices;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });
-  int status = status_after_save(profile, screen_file, run_and_report(*state, std::move(options)));
+  const int run_status = run_and_report(*state, std::move(options));
+  screen_file.finish();
+  int status = status_after_save(profile, screen_file, run_status);
   // The report is told: a loss from now on (the last frame, the window
   // closing) only ends the run as it was going to end.
   on_display_lost([status] { end_process(status); });
@@ -185,9 +197,7 @@ int run(const Program& program, const CommandLine& line) {
   return end_by_ending_signal();
 }
 
-}  // namespace
-
-int run_program(const Program& program, int argc, char** argv) {
+int run_command_line(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
   CommandLine line = parse_command_line(arguments_of(argc, argv), name);
   switch (line.action) {
@@ -203,6 +213,40 @@ int run_program(const Program& program, int argc, char** argv) {
     case CommandLine::Action::Run: break;
   }
   return run(program, line);
+}
+
+std::terminate_handler default_terminate = nullptr;
+const Profile* running_profile = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way. That is told
+// as running out of memory; any other ending this way stays as it was.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception() && running_profile) {
+    const std::string_view name = running_profile->module_name;
+    constexpr std::string_view message = ": Out of memory\n";
+    if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
+      if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    }
+    ::_exit(exit_status(ErrorCode::OutOfMemory, false));
+  }
+  default_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+int run_program(const Program& program, int argc, char** argv) {
+  running_profile = &program.profile;
+  default_terminate = std::set_terminate(terminate_without_memory);
+  try {
+    return run_command_line(program, argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside the run (which reports it on its screen):
+    // before the screen was there, or while it was being put away.
+    std::fprintf(stderr, "%s: Out of memory\n", std::string(program.profile.module_name).c_str());
+    return exit_status(ErrorCode::OutOfMemory, false);
+  }
 }
 
 }  // namespace kalmur

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev libcli11-dev
           libbenchmark-dev libsdl2-dev console-setup-linux python3
-          xvfb xauth xdotool x11-apps imagemagick nec2c "$@")
+          xvfb xauth xdotool x11-apps imagemagick nec2c strace "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -11,9 +11,6 @@
 // bytes at a time, where zlib sums one at a time.
 #include "platform/files/screen_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,16 +18,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files/safe_save.h"
 #include "platform/system/break_request.h"
 
 namespace kalmur {
@@ -240,152 +235,49 @@ void write_png(const Screen& screen, const ByteSink& sink) {
 
 namespace {
 
-constexpr int most_links_followed = 40;
-
-// The temporary file being written, for the emergency clean-up of a
-// signal handler: a fixed buffer, set and cleared around each save.
-char unfinished_file[4096];
-volatile std::sig_atomic_t unfinished_file_set = 0;
-
-void remove_unfinished_file() {
-  if (unfinished_file_set) ::unlink(unfinished_file);
-}
-
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_in_folder(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// What the save will replace: the path itself, or the file its chain of
-// symlinks ends at (which need not exist yet). Empty when the chain is too
-// long, with the reason in `problem`.
-std::string final_target(std::string path, std::string& problem) {
-  for (int hops = 0; hops <= most_links_followed; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4095) + 1);
-    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
-    if (length < 0) {
-      problem = std::strerror(errno);
-      return {};
-    }
-    std::string next(link.data(), static_cast<std::size_t>(length));
-    path = next.front() == '/' ? next : folder_of(path) + "/" + next;
-  }
-  problem = std::strerror(ELOOP);
-  return {};
-}
-
-bool starts_as_png(const std::string& path, std::string& problem) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  std::array<std::uint8_t, png_signature.size()> head{};
-  const ssize_t count = ::read(fd, head.data(), head.size());
-  ::close(fd);
-  return count == static_cast<ssize_t>(head.size()) && head == png_signature;
-}
-
-// Why the target may not be replaced, or "". `existing` is filled when it
-// exists.
-std::string refusal(const std::string& target, std::optional<struct stat>& existing) {
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) != 0) {
-    if (errno == ENOENT) return {};
-    return std::strerror(errno);
-  }
-  if (S_ISDIR(info.st_mode)) return "it is a folder";
-  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
-  std::string problem;
-  if (info.st_size > 0 && !starts_as_png(target, problem)) {
-    return problem.empty() ? "it holds something other than a PNG" : problem;
-  }
-  existing = info;
-  return {};
-}
-
-mode_t new_file_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-std::string write_all(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::strerror(errno);
-    bytes = bytes.subspan(static_cast<std::size_t>(count));
-  }
-  return {};
-}
-
-// The PNG in the open file, on the disk, with the target's mode and (when
-// the runner may give it) owner; the reason when it cannot, else "".
-std::string fill_file(int fd, const Screen& screen, const std::optional<struct stat>& existing) {
+// The reason a save failed, as the user is told it.
+std::string save_png(const std::string& path, const Screen& screen, Sync sync) {
   try {
-    write_png(screen, [&](std::span<const std::uint8_t> bytes) {
-      std::string problem = write_all(fd, bytes);
-      if (!problem.empty()) throw std::runtime_error(problem);
-    });
-  } catch (const std::exception& error) {
-    return error.what();
+    safe_save(path, {.kind = png_file_kind, .sync = sync, .input_path = std::nullopt}, [&](const ByteSink& sink) { write_png(screen, sink); });
+  } catch (const SaveFailure& failure) {
+    return failure.what();
   }
-  if (::fsync(fd) != 0) return std::strerror(errno);
-  if (existing && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid())) {
-    // Only root may give the file away; anyone else keeps it as their own.
-    if (::geteuid() == 0 && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) return std::strerror(errno);
-  }
-  const mode_t mode = existing ? existing->st_mode & 07777 : new_file_mode();
-  if (::fchmod(fd, mode) != 0) return std::strerror(errno);
   return {};
 }
 
-// Writes a new file beside the target and renames it over the target; the
-// reason when it cannot, else "". The new file is gone on every way out.
-std::string replace_with_png(const std::string& target, const Screen& screen,
-                             const std::optional<struct stat>& existing) {
-  std::string temporary = folder_of(target) + "/." + name_in_folder(target) + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  if (temporary.size() < sizeof unfinished_file) {
-    std::memcpy(unfinished_file, temporary.c_str(), temporary.size() + 1);
-    unfinished_file_set = 1;
-  }
-  std::string problem = fill_file(fd, screen, existing);
-  if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
-  if (problem.empty() && std::rename(temporary.c_str(), target.c_str()) != 0) problem = std::strerror(errno);
-  if (!problem.empty()) ::unlink(temporary.c_str());
-  unfinished_file_set = 0;
-  return problem;
-}
-
-// Saves the screen at the path; the reason when it cannot, else "".
-std::string save_png(const std::string& path, const Screen& screen) {
-  std::string problem;
-  const std::string target = final_target(path, problem);
-  if (target.empty()) return problem;
-  std::optional<struct stat> existing;
-  problem = refusal(target, existing);
-  if (!problem.empty()) return problem;
-  return replace_with_png(target, screen, existing);
+std::vector<std::uint8_t> png_bytes_of(const Screen& screen) {
+  std::vector<std::uint8_t> bytes;
+  write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  return bytes;
 }
 
 }  // namespace
 
 void ScreenFile::save(const Screen& screen, Announce announce) {
   if (!path_) return;
-  add_emergency_cleanup(remove_unfinished_file);
-  const std::string problem = save_png(*path_, screen);
+  if (names_standard_output(*path_)) {
+    // A stream takes one picture: the last screen goes out when the run ends.
+    pending_png_ = png_bytes_of(screen);
+    return;
+  }
+  add_emergency_cleanup(remove_unfinished_save);
+  const std::string problem = save_png(*path_, screen, sync_);
+  record(problem, announce);
+}
+
+void ScreenFile::finish() {
+  if (!pending_png_) return;
+  std::string problem;
+  try {
+    safe_save(*path_, {.kind = png_file_kind, .sync = sync_, .input_path = std::nullopt}, [&](const ByteSink& sink) { sink(*pending_png_); });
+  } catch (const SaveFailure& failure) {
+    problem = failure.what();
+  }
+  pending_png_.reset();
+  record(problem, Announce::Nothing);
+}
+
+void ScreenFile::record(const std::string& problem, Announce announce) {
   last_failed_ = !problem.empty();
   if (last_failed_) {
     if (problem != last_problem_told_) tell("cannot save the screen to " + *path_ + ": " + problem);

@@ -8,12 +8,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/files/safe_save.h"
 #include "platform/raster/screen.h"
 
 namespace kalmur {
-
-using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
 
 // Encodes the screen as a PNG into the sink, in one piece. Errors the
 // sink throws pass on to the caller.
@@ -28,15 +28,11 @@ std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t>
 
 // Where the screen is saved, if anywhere.
 //
-// A save never writes into an existing file: the PNG goes to a new file of
-// its own, created beside the target under a unique name, written, synced
-// to the disk and given the target's mode (a new target: 0666 less the
-// umask), then renamed over the target, so a reader never sees half a PNG
-// and runs sharing a path never mix their bytes. A symlink is followed and
-// its target replaced; the link stays. Refused, with nothing touched:
-// anything but a regular file (a folder, a device, a FIFO, a socket), a
-// file the runner may not write, and a file that is not empty and is no
-// PNG (the pattern file, or any other document given by mistake).
+// Each save is a safe save (see safe_save.h) of a PNG: refused over
+// anything but a regular file, and over a file that is not empty and is
+// no PNG (the pattern file, or any other document given by mistake). The
+// path "-" (or /dev/stdout) is standard output, which takes one picture:
+// the screen of the last save, written by finish().
 class ScreenFile {
  public:
   // Tells the user one line (where the picture went, or why it could not
@@ -55,15 +51,22 @@ class ScreenFile {
   // The last save (there was one and) it failed: the screen as it stands
   // is not in the file.
   bool last_save_failed() const { return last_failed_; }
+  // Writes what waits for the run's end (the picture for standard output).
+  void finish();
+  // Sync::ToDisk: each save waits until the file is on the disk.
+  void set_sync(Sync sync) { sync_ = sync; }
   const std::optional<std::string>& path() const { return path_; }
 
  private:
+  void record(const std::string& problem, Announce announce);
   void tell(std::string_view line) const;
   std::optional<std::string> path_;
   Notice notice_;
   bool announced_ = false;
   bool last_failed_ = false;
   std::string last_problem_told_;
+  Sync sync_ = Sync::No;
+  std::optional<std::vector<std::uint8_t>> pending_png_;
 };
 
 }  // namespace kalmur

@@ -54,6 +54,9 @@ void install_ending_signal_handlers() {
   take_ending_signal(SIGTERM);
   take_ending_signal(SIGHUP);
   take_ending_signal(SIGQUIT);
+  // A file size limit is a save's write error ("File too large"), told and
+  // ended with its status like any other, not an ending without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void add_emergency_cleanup(void (*cleanup)()) {

@@ -27,7 +27,8 @@ inline int ending_signal() { return ending_signal_number; }
 void install_break_handler();
 
 // SIGTERM, SIGHUP and SIGQUIT end the run through its break report from
-// now on; a signal the caller's shell set to be ignored stays ignored. A
+// now on; a signal the caller's shell set to be ignored stays ignored.
+// SIGXFSZ is ignored from now on: a file size limit fails the write. A
 // second one while the first is still being handled ends the process at
 // once, after the emergency clean-up below.
 void install_ending_signal_handlers();

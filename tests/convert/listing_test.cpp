@@ -71,6 +71,12 @@ TEST(NecListing, RefusesWhatIsNoWholeListing) {
   spoiled.replace(broadside_at + 24, 4, "2.1x");
   std::string far_azimuth = good;
   far_azimuth.replace(broadside_at, 18, "   90.00  99999.00");
+  std::string theta_nan = good;
+  theta_nan.replace(broadside_at, 8, "     nan");
+  std::string total_inf = good;
+  total_inf.replace(broadside_at + 41, 5, "  inf");
+  std::string long_line = good;
+  long_line.insert(long_line.find('\n', broadside_at), std::string(convert::longest_listing_line, ' '));
   std::string no_heading = good;
   no_heading.replace(no_heading.find("  THETA      PHI"), 16, "  ANGLES    PHI ");
 
@@ -86,6 +92,10 @@ TEST(NecListing, RefusesWhatIsNoWholeListing) {
       {"a gain spoiled", spoiled, "a number that does not parse: \"2.1x\"", line_of(good, broadside)},
       {"an azimuth beyond 32767 degrees", far_azimuth, "an angle out of range: \"99999.00\"", line_of(good, broadside)},
       {"no column heading", no_heading, "without its THETA PHI column heading", line_of(good, "  THETA      PHI")},
+      {"THETA nan", theta_nan, "THETA \"nan\" is not a finite number", line_of(good, broadside)},
+      {"a total gain inf", total_inf, "the total gain \"inf\" is not a finite number", line_of(good, broadside)},
+      {"a line too long", long_line, "a line of more than 4096 characters", line_of(good, broadside)},
+      {"no line break at all", std::string(100000, '\0'), "a line of more than 4096 characters", 1},
   };
   for (const Case& c : cases) {
     try {

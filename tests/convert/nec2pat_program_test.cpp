@@ -1,14 +1,18 @@
 // The nec2pat program as a user runs it: its command line, what it writes
 // where, its refusals, and the whole way from a deck through nec2c and
 // nec2pat to kalmur's picture.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "convert/listing.h"
 #include "render/palette.h"
 #include "tests/convert/nec_listing.h"
 #include "tests/platform/files/png_decode.h"
@@ -101,9 +105,10 @@ TEST(Nec2patProgram, OutputFileReplacedOnlyWhenComplete) {
   const std::string yagi = quoted(nec_listing_path("examples/yagi_over_ground.nec"));
   const std::string phi3 = quoted(nec_listing_path("tests/convert/decks/dipole_phi3.nec"));
 
-  std::ofstream(target) << "the old pattern\r\n";
+  const std::string old_pattern = "the old pattern\r\nANGLE\r\n";
+  std::ofstream(target) << old_pattern;
   ASSERT_EQ(nec2pat("-o " + quoted(target) + " " + phi3).status, 1);
-  EXPECT_EQ(file_text(target), "the old pattern\r\n");
+  EXPECT_EQ(file_text(target), old_pattern);
 
   const Outcome written = nec2pat("-o " + quoted(target) + " " + yagi);
   ASSERT_EQ(written.status, 0) << written.err;
@@ -115,10 +120,112 @@ TEST(Nec2patProgram, OutputFileReplacedOnlyWhenComplete) {
   fs::create_directory(a_folder);
   const Outcome over_folder = nec2pat("-o " + quoted(a_folder) + " " + yagi);
   EXPECT_EQ(over_folder.status, 1);
-  EXPECT_NE(over_folder.err.find("cannot replace"), std::string::npos) << over_folder.err;
+  EXPECT_NE(over_folder.err.find("cannot write " + a_folder.string() + ": it is a folder"), std::string::npos)
+      << over_folder.err;
   EXPECT_TRUE(fs::is_directory(a_folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
       << "no temporary file is left beside yagi.pat and folder.pat";
+}
+
+// A listing with one pattern table of `rows` data lines.
+void write_listing_with_rows(const fs::path& path, std::size_t rows) {
+  std::ofstream file(path, std::ios::binary);
+  file << "  NUMERICAL ELECTROMAGNETICS CODE (nec2c)\n\n"
+          "  - - - RADIATION PATTERNS - - -\n\n"
+          " ---- ANGLES -----     - POWER GAINS -\n"
+          "  THETA      PHI       VERTC   HORIZ   TOTAL\n"
+          " DEGREES   DEGREES        DB       DB       DB\n";
+  const std::string row = "    0.00      0.00     -1.00  -999.99    -1.00\n";
+  for (std::size_t i = 0; i < rows; ++i) file << row;
+  file << "\n";
+}
+
+// What a finished run of nec2pat did: its status, its message, the bytes
+// it read (its own program and libraries included) and its peak memory.
+struct MeasuredRun {
+  int status = -1;
+  int signal = 0;
+  std::string err;
+  long long bytes_read = -1;
+  long peak_memory_kib = -1;
+};
+
+MeasuredRun measured_nec2pat(const std::string& input, rlim_t address_space_bytes = RLIM_INFINITY) {
+  const fs::path err = convert_test_folder() / "measured_stderr";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out_fd = ::open("/dev/null", O_WRONLY);
+    const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out_fd, STDOUT_FILENO);
+    ::dup2(err_fd, STDERR_FILENO);
+    const rlimit limit{address_space_bytes, address_space_bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::execl(KALMUR_BINARY_DIR "/nec2pat", "nec2pat", input.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  MeasuredRun run;
+  siginfo_t info{};
+  // The process stays a zombie until reaped: its reading counts are read
+  // from /proc first.
+  ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string key; io >> key;) {
+    long long value = 0;
+    io >> value;
+    if (key == "rchar:") run.bytes_read = value;
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  run.err = file_text(err);
+  run.peak_memory_kib = usage.ru_maxrss;
+  return run;
+}
+
+// Whatever the input's size, the listing is read in bounded memory and a
+// refusal comes after a bounded number of bytes.
+TEST(Nec2patProgram, ReadsInBoundedMemory) {
+  const fs::path folder = convert_test_folder();
+  const fs::path sparse = folder / "sparse.out";
+  { std::ofstream create(sparse); }
+  fs::resize_file(sparse, 1ull << 30);
+  const fs::path too_many = folder / "too_many_directions.out";
+  write_listing_with_rows(too_many, convert::most_directions_in_all + 1);
+  const long long listing_bytes = static_cast<long long>(fs::file_size(too_many));
+  struct Case {
+    std::string input;
+    std::string message;
+    long long most_bytes_read;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "/dev/zero:1: a line of more than 4096 characters", 1 << 20},
+      {sparse.string(), ":1: a line of more than 4096 characters", 1 << 20},
+      {too_many.string(), ":250008: more than 250000 directions", listing_bytes + (1 << 20)},
+  };
+  for (const Case& c : cases) {
+    const MeasuredRun run = measured_nec2pat(c.input);
+    EXPECT_EQ(run.status, 1) << c.input << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.input << ": " << run.err;
+    EXPECT_GE(run.bytes_read, 0) << c.input;
+    EXPECT_LE(run.bytes_read, c.most_bytes_read) << c.input;
+    EXPECT_LT(run.peak_memory_kib, 50 * 1024) << c.input;
+  }
+}
+
+// Memory running out ends the converter with its message and status 1,
+// never with an uncaught exception's abort.
+TEST(Nec2patProgram, OutOfMemoryIsTold) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+  const fs::path listing = convert_test_folder() / "large.out";
+  write_listing_with_rows(listing, convert::most_directions_in_all);
+  const MeasuredRun run = measured_nec2pat(listing.string(), 12 << 20);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "nec2pat: out of memory\n");
 }
 
 // Deck -> nec2c -> nec2pat -> each program headless: the stop report and a

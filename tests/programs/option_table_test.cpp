@@ -148,14 +148,15 @@ TEST(OptionTable, GivenTellsWhichOptionsWereOnTheLine) {
 
 // Names in one column, long names under long names, each sentence
 // wrapped beside them in lines of at most 79 characters (a word that would
-// end in the 80th goes to the next line), "--" last.
+// end in the 80th goes to the next line) and broken where it says, "--"
+// last.
 TEST(OptionTable, OptionListOfTheHelp) {
   Fields fields;
   OptionTable table("prog", "FILE", fields.files);
   declare(table, fields);
   table.flag("--long", fields.dbi,
              "a sentence long enough to be wrapped at the edge of a screen of eighty columns, and long enough to "
-             "be wrapped twice, so that it takes three lines");
+             "be wrapped twice, so that it takes three lines;\nthen a line of its own");
   EXPECT_EQ(table.options_text(),
             "  -o, --output PNG  save the screen to PNG\n"
             "  -b, --batch       no key waits\n"
@@ -163,7 +164,8 @@ TEST(OptionTable, OptionListOfTheHelp) {
             "      --turn DEG    rotate the pattern DEG degrees\n"
             "      --long        a sentence long enough to be wrapped at the edge of a\n"
             "                    screen of eighty columns, and long enough to be wrapped\n"
-            "                    twice, so that it takes three lines\n"
+            "                    twice, so that it takes three lines;\n"
+            "                    then a line of its own\n"
             "  -h, --help        show this help and end\n"
             "      --version     show the version and end\n"
             "  --                end of the options: the next argument is FILE\n");

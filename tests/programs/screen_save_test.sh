@@ -6,17 +6,32 @@
 set -u
 set -m  # background runs get SIGINT and SIGQUIT as a terminal would send them
 source "$(dirname "$0")/../support/script_checks.sh"
-pattern="$source_dir/examples/dipole_free_space.pat"
+# The run's input is a copy, so that a save over it could harm nothing.
+pattern="$tmp/dipole_free_space.pat"
+cp "$source_dir/examples/dipole_free_space.pat" "$pattern"
 cleanup() {
   mountpoint -q "$tmp/small" 2>/dev/null && umount "$tmp/small"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-# save_to PROGRAM TARGET: a whole headless run of the example saving its
-# screen to TARGET, from inside $tmp/d; leaves $status and $tmp/err.
+# save_to PROGRAM TARGET [FILE_SIZE_LIMIT_BLOCKS] [FAILING_CALL]: a whole
+# headless run of the example saving its screen to TARGET, from inside
+# $tmp/d, with the call (fsync, close) failing for the temporary file and
+# the save synced to the disk when one is named; leaves $status and
+# $tmp/err.
 save_to() {
-  (cd "$tmp/d" && printf '%s\n' "$pattern" |
-    KALMUR_DISPLAY=none KALMUR_SCREEN="$2" timeout 60 "$build/$1" >/dev/null 2>"$tmp/err")
+  if [ -n "${4:-}" ]; then
+    (cd "$tmp/d" && printf '%s\n' "$pattern" | KALMUR_TEST_FAILING="$4" LD_PRELOAD="$build/kalmur_failing_io.so" \
+      KALMUR_DISPLAY=none KALMUR_SCREEN="$2" timeout 60 "$build/$1" --sync >/dev/null 2>"$tmp/err")
+  elif [ -n "${3:-}" ]; then
+    # Under a limit the pattern is named on the command line: a prompt
+    # saved before its reply arrived would be a small PNG within the limit.
+    (cd "$tmp/d" && ulimit -f "$3" &&
+      KALMUR_DISPLAY=none KALMUR_SCREEN="$2" timeout 60 "$build/$1" -b "$pattern" </dev/null >/dev/null 2>"$tmp/err")
+  else
+    (cd "$tmp/d" && printf '%s\n' "$pattern" |
+      KALMUR_DISPLAY=none KALMUR_SCREEN="$2" timeout 60 "$build/$1" >/dev/null 2>"$tmp/err")
+  fi
   status=$?
 }
 
@@ -33,10 +48,18 @@ mkdir -p "$tmp/d"
 save_to kalmur "$tmp/reference.png"
 is_png "$tmp/reference.png" || fail "the reference run saved no PNG: $(cat "$tmp/err")"
 
+long_name=$(printf 'k%.0s' $(seq 246)).png  # 250 bytes: the temporary name must be cut to fit
 # Each case: a name, how the folder is set up, the target, then what must
 # hold afterwards: "saved FILE" (the run's PNG is in FILE, status 0) or
-# "refused" (status 3, the reason on standard error, nothing changed).
+# "refused" (status 3, the reason on standard error, nothing changed), a
+# file size limit in blocks and a call that fails, if any.
 setups=(
+  "the run's input|:|$pattern|refused"
+  "a 0600 file|cp \"$tmp/reference.png\" k.png; chmod 600 k.png|k.png|saved k.png"
+  "250-byte name|:|$long_name|saved $long_name"
+  "file size limit|cp \"$tmp/reference.png\" k.png|k.png|refused|1"
+  "fsync fails|cp \"$tmp/reference.png\" k.png|k.png|refused||fsync"
+  "close fails|cp \"$tmp/reference.png\" k.png|k.png|refused||close"
   "new file|:|k.png|saved k.png"
   "existing file|cp \"$tmp/reference.png\" k.png; printf x >>k.png|k.png|saved k.png"
   "read-only file of another owner|cp \"$tmp/reference.png\" k.png; chmod 444 k.png; chown 65534 k.png 2>/dev/null|k.png|saved k.png"
@@ -53,7 +76,7 @@ setups=(
 )
 for program in kalmur kalmur1; do
   for entry in "${setups[@]}"; do
-    IFS='|' read -r name setup target expected <<<"$entry"
+    IFS='|' read -r name setup target expected limit failing <<<"$entry"
     if [[ $name == device || $name == read-only* ]] && [ "$(id -u)" -ne 0 ]; then
       echo "SKIPPED: $program $name (needs root: mknod, chown, writing a read-only file)"
       continue
@@ -62,10 +85,10 @@ for program in kalmur kalmur1; do
     (cd "$tmp/d" && eval "$setup")
     if [ "$expected" = refused ]; then
       before=$(snapshot)
-      save_to "$program" "$target"
+      save_to "$program" "$target" "$limit" "$failing"
       [ "$status" -eq 3 ] || fail "$program $name: exit status $status, expected 3"
       grep -q "cannot save the screen to $target: " "$tmp/err" || fail "$program $name: no reason told: $(cat "$tmp/err")"
-      [ "$(snapshot)" = "$before" ] || fail "$program $name: the folder changed"
+      [ "$(snapshot)" = "$before" ] || fail "$program $name: the folder changed: $(diff <(echo "$before") <(snapshot))"
       continue
     fi
     file=${expected#saved }
@@ -80,6 +103,38 @@ for program in kalmur kalmur1; do
       fail "$program $name: something beside $file changed"
   done
 done
+
+cmp -s "$pattern" "$source_dir/examples/dipole_free_space.pat" || fail "the run's input was written over"
+
+# A file size limit is told as such, not an ending by SIGXFSZ.
+rm -rf "$tmp/d" && mkdir "$tmp/d"
+save_to kalmur k.png 1
+grep -q "cannot save the screen to k.png: File too large" "$tmp/err" || fail "file size limit: not told: $(cat "$tmp/err")"
+
+# Standard output: -o - and -o /dev/stdout into a pipe take the PNG, the
+# report text going to standard error; a write error there is told.
+for target in - /dev/stdout; do
+  (cd "$tmp/d" && timeout 60 "$build/kalmur" -b -o "$target" "$pattern" 2>"$tmp/err" | cat >"$tmp/piped.png")
+  cmp -s "$tmp/piped.png" "$tmp/reference.png" || fail "-o $target into a pipe: not the picture: $(cat "$tmp/err")"
+  grep -q '^STOP in ' "$tmp/err" || fail "-o $target: the report is not on standard error: $(cat "$tmp/err")"
+done
+(cd "$tmp/d" && timeout 60 "$build/kalmur" -b -o - "$pattern" >/dev/full 2>"$tmp/err")
+status=$?
+[ "$status" -eq 3 ] || fail "-o - >/dev/full: exit status $status, expected 3"
+grep -q "cannot save the screen to -: No space left on device" "$tmp/err" || fail "-o - >/dev/full: $(cat "$tmp/err")"
+
+# --sync waits for the disk (the file and its folder), and only then.
+if command -v strace >/dev/null; then
+  for case in "--sync|2" "|0"; do
+    IFS='|' read -r option syncs <<<"$case"
+    rm -rf "$tmp/d" && mkdir "$tmp/d"
+    # shellcheck disable=SC2086
+    strace -f -e trace=fsync,fdatasync -o "$tmp/trace" "$build/kalmur" -b $option -o "$tmp/d/k.png" "$pattern" >/dev/null
+    [ "$(grep -c 'sync(' "$tmp/trace")" -eq "$syncs" ] || fail "'$option': $syncs syncs expected: $(cat "$tmp/trace")"
+  done
+else
+  echo "SKIPPED: --sync (strace is not installed)"
+fi
 
 # Many runs on one path at once: each must save whole and say so.
 rm -rf "$tmp/d" && mkdir "$tmp/d"

@@ -66,7 +66,9 @@ TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
 // sample worked out afresh and dotted where the background shows.
 void draw_rings_the_long_way(const Settings& settings, Screen& screen) {
   const Int16Arith ints(Overflow::Test);
-  const auto dot = [&screen](auto column, auto row) {
+  // Spoke samples are real positions: the dot goes to the nearest pixel.
+  const auto dot = [&screen](long double real_column, long double real_row) {
+    const int column = round_to_int16(real_column), row = round_to_int16(real_row);
     if (screen.read_pixel(column, row) == 0) screen.set_pixel(column, row, outline_attribute);
   };
   const float angle_step = to_single(settings.pi / 720.0L), angle_end = to_single(2.0L * settings.pi);

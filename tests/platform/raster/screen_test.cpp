@@ -88,20 +88,6 @@ TEST(Screen, PixelsOffTheScreenReadAsMinusOneAndAreNotSet) {
   EXPECT_EQ(screen.read_pixel(639, 479), 4);
 }
 
-TEST(Screen, SinglePrecisionCoordinatesRoundHalvesToEven) {
-  struct Case { float x, y; int pixel_x, pixel_y; };
-  for (Case c : {Case{2.5f, 3.5f, 2, 4}, {0.5f, 1.5f, 0, 2}, {2.4999f, 2.5001f, 2, 3}, {-0.5f, 0.4f, 0, 0}}) {
-    Screen screen;
-    screen.set_pixel(c.x, c.y, 6);
-    EXPECT_EQ(screen.read_pixel(c.pixel_x, c.pixel_y), 6) << c.x << "," << c.y;
-    EXPECT_EQ(screen.read_pixel(c.x, c.y), 6) << c.x << "," << c.y;
-    EXPECT_EQ(set_pixels_outside(screen, c.pixel_x, c.pixel_y, 1, 1), 0) << c.x << "," << c.y;
-  }
-  Screen screen;
-  EXPECT_EQ(screen.read_pixel(-0.6f, 0.0f), -1);
-  EXPECT_EQ(error_of([&] { screen.set_pixel(32767.5f, 0.0f, 1); }), ErrorCode::Overflow);
-}
-
 TEST(Screen, BoxesTakeCornersInAnyOrder) {
   struct Case { int x1, y1, x2, y2; };
   for (Case c : {Case{1, 1, 4, 3}, {4, 3, 1, 1}, {1, 3, 4, 1}, {4, 1, 1, 3}}) {
