@@ -175,10 +175,14 @@ void OptionTable::whole_number(const std::string& names, const std::string& valu
 // What CLI11 would read otherwise: it takes "--output=" for "--output"
 // and the next argument for its value, "--batch=true" for "--batch", and
 // a '-' in a group of short options for the start of another ("-b-" for
-// "-b --").
+// "-b --"). An option's value is left as it is.
 std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::string_view> arguments) const {
   for (std::size_t at = 0; at < arguments.size() && arguments[at] != "--"; ++at) {
     const std::string_view argument = arguments[at];
+    if (awaits_value(argument)) {
+      ++at;
+      continue;
+    }
     if (!argument.starts_with("--")) {
       if (dash_among_switches(argument)) return unknown_option_in("--", arguments, at);
       continue;
@@ -197,6 +201,21 @@ std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::
     }
   }
   return std::nullopt;
+}
+
+// Whether `argument` ends with an option whose value is the next argument
+// ("-o", "-bo", "--output").
+bool OptionTable::awaits_value(std::string_view argument) const {
+  if (argument.starts_with("--")) {
+    const CLI::Option* known = app_->get_option_no_throw(std::string(argument));
+    return known != nullptr && known->get_items_expected_max() > 0;
+  }
+  for (std::size_t at = 1; at < argument.size() && argument.starts_with('-'); ++at) {
+    const CLI::Option* known = app_->get_option_no_throw("-" + std::string(1, argument[at]));
+    if (known == nullptr) return false;
+    if (known->get_items_expected_max() > 0) return at + 1 == argument.size();
+  }
+  return false;
 }
 
 // Whether a '-' stands among the switches of a group of short options,

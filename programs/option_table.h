@@ -109,6 +109,7 @@ class OptionTable {
                  Refusal::Value value);
   Refusal::Value value_of(const std::string& option) const;
   std::optional<Refusal> refused_before_reading(std::span<const std::string_view> arguments) const;
+  bool awaits_value(std::string_view argument) const;
   bool dash_among_switches(std::string_view argument) const;
   Refusal unknown_option(const std::string& remaining, std::span<const std::string_view> arguments) const;
   Refusal unknown_option_in(const std::string& option, std::span<const std::string_view> arguments,

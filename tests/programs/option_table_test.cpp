@@ -52,6 +52,9 @@ TEST(OptionTable, WhatTheArgumentsSet) {
       {{"-o", "-"}, Run, {}, "-", false, 0},  // "-" is a value and a file name: standard output and input
       {{"-"}, Run, {"-"}, std::nullopt, false, 0},
       {{"-o", "-b"}, Run, {}, "-b", false, 0},
+      {{"-o", "-b-"}, Run, {}, "-b-", false, 0},
+      {{"-bo", "--batch=yes"}, Run, {}, "--batch=yes", true, 0},
+      {{"--output", "--output="}, Run, {}, "--output=", false, 0},
       {{"-o", "a", "-o", "b"}, Run, {}, "b", false, 0},
       {{"a", "-b", "-b", "b"}, Run, {"a", "b"}, std::nullopt, true, 0},
       {{"--", "-b", "--", "-x"}, Run, {"-b", "--", "-x"}, std::nullopt, false, 0},
