@@ -47,7 +47,9 @@ void BM_ReadAndConvert(benchmark::State& bench) {
     auto run = std::make_unique<HeadlessRun>();
     TextFile file = TextFile::from_bytes(text);
     bench.ResumeTiming();
-    const Reading reading = read_pattern(file, run->state.settings, run->state.ints, run->state.points, unwatched);
+    RunState& state = run->state;
+    const Reading reading =
+        read_pattern(file, state.settings, state.ints, state.conversion, state.points, unwatched);
     benchmark::DoNotOptimize(run->state.points.x.data());
     if (reading.point_count != largest_pattern) bench.SkipWithError("not every sample was read");
   }
@@ -58,7 +60,8 @@ BENCHMARK(BM_ReadAndConvert)->Unit(benchmark::kMillisecond);
 void BM_SortByDepth(benchmark::State& bench) {
   HeadlessRun run;
   TextFile file = TextFile::from_bytes(pattern_text(largest_pattern));
-  const Reading reading = read_pattern(file, run.state.settings, run.state.ints, run.state.points, unwatched);
+  const Reading reading =
+      read_pattern(file, run.state.settings, run.state.ints, run.state.conversion, run.state.points, unwatched);
   const std::vector<std::int16_t> unsorted(run.state.points.draw_order.data(),
                                            run.state.points.draw_order.data() + point_capacity + 1);
   for (auto _ : bench) {

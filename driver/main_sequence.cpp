@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "order/depth_sort.h"
 #include "platform/system/command.h"
@@ -34,7 +36,7 @@ void set_up_run(RunState& state) {
 
 // The end step: the last background clearing and the wait for a key.
 void end_step(RunState& state) {
-  state.screen.flood_fill(1, 1, background_attribute, outline_attribute);
+  clear_background(state.screen);
   state.console.locate(23, 1);
   state.console.present();
   state.console.poll_key();  // a key typed earlier is dropped
@@ -82,7 +84,7 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
   state.console.locate(1, 1);
   state.console.print("Reading point number:");
   state.progress.count_on_row(1);
-  state.reading = read_pattern(file, state.settings, state.ints, state.points, state.progress);
+  state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
   state.progress.show_waiting_count();
   file.close();
 }
@@ -118,9 +120,17 @@ int report_failure(RunState& state, ErrorCode error, RunNotices* notices) {
 
 }  // namespace
 
-// Running out of memory is reported as the platform reports it, and so is
-// any other exception, which should never come: it is also named on
-// standard error so that the fault is seen.
+// A fault of the program itself (any other exception) is no failure of
+// the run to report on the screen: it is named on standard error as what
+// it is, and the run ends at once with the status for an internal error.
+int report_internal_error(const RunState& state, std::string_view what) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: internal error: %.*s\n", std::string(state.profile.module_name).c_str(),
+               static_cast<int>(what.size()), what.data());
+  return internal_error_status;
+}
+
+// Running out of memory is reported as the platform reports it.
 int run_and_report(RunState& state, RunOptions options) {
   std::optional<ErrorCode> error;
   RunNotices* notices = options.notices;
@@ -131,11 +141,9 @@ int run_and_report(RunState& state, RunOptions options) {
   } catch (const std::bad_alloc&) {
     error = ErrorCode::OutOfMemory;
   } catch (const std::exception& fault) {
-    std::fprintf(stderr, "%s: unexpected failure: %s\n", std::string(state.profile.module_name).c_str(),
-                 fault.what());
-    error = ErrorCode::OutOfMemory;
+    return report_internal_error(state, fault.what());
   } catch (...) {
-    error = ErrorCode::OutOfMemory;
+    return report_internal_error(state, "an exception of an unknown type");
   }
   if (!error) {
     state.progress.show_waiting_count();

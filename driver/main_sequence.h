@@ -42,8 +42,14 @@ void run_main_sequence(RunState& state, RunOptions options = {});
 void read_pattern_file(RunState& state, const RunOptions& options = {});
 void sort_points(RunState& state);
 
+// The exit status of a run that met a fault of the program (EX_SOFTWARE).
+inline constexpr int internal_error_status = 70;
+
 // The main sequence, then the report that ends every run (stop, error or
 // break); returns the exit status. A Failure is caught here and only here.
+// Any other exception but std::bad_alloc is a fault of the program: it
+// ends the run with "internal error: " and what it says on standard error,
+// no report on the screen, and internal_error_status.
 int run_and_report(RunState& state, RunOptions options = {});
 
 // The display was lost wherever the run stood: the run ends there with the

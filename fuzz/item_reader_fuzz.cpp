@@ -40,7 +40,7 @@ void check_number(std::string_view text) {
 
 void convert_fields(std::string_view item) {
   try {
-    kalmur::sample_from_item(item);
+    kalmur::read_sample_item(item);
   } catch (const Failure& failure) {
     check(failure.code() == ErrorCode::Overflow);
   }

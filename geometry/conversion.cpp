@@ -11,10 +11,6 @@ namespace kalmur {
 
 namespace {
 
-struct CosineSine {
-  long double cosine, sine;
-};
-
 CosineSine cosine_sine_of(float angle_rad) { return {cosl(angle_rad), sinl(angle_rad)}; }
 
 bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
@@ -26,9 +22,7 @@ float turned_azimuth_rad_of(std::int16_t degrees, float offset_rad) {
   return to_single(static_cast<long double>(to_single(degrees_to_radians(degrees))) + offset_rad);
 }
 
-// cosl and sinl of the stored angle of a whole number of degrees. The
-// samples of a row share their vertical angle and the rows repeat the same
-// azimuths, so the values of each degree from -360 to 360 are kept, with
+// cosl and sinl of the stored angle of each degree from -360 to 360, with
 // the offset they were worked out for: the same degrees make another angle
 // when the azimuth offset is another. A kept degree needs neither its
 // angle nor its cosine worked out again.
@@ -55,19 +49,78 @@ class KeptByDegree {
     bool known = false;
   };
   AngleOf angle_of_;
-  std::array<Kept, 2 * widest + 1> kept_;
+  std::array<Kept, 2 * widest + 1> kept_{};
 };
 
-// The tilt never changes within a run.
-CosineSine cosine_sine_of_tilt(float tilt_rad) {
-  static float kept_rad = 0.0f;
-  static CosineSine kept = cosine_sine_of(kept_rad);
-  if (!same_bits(kept_rad, tilt_rad)) {
-    kept_rad = tilt_rad;
-    kept = cosine_sine_of(tilt_rad);
-  }
-  return kept;
+// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
+float amplitude_worked_out(float level_db, std::int16_t level_divisor) {
+  return to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / level_divisor);
 }
+
+// The power of ten is the slowest step of a sample, and the division after
+// it the next: each amplitude is kept, with its level's bit pattern and
+// the divisor, in a slot chosen by the bit pattern, until another level
+// that falls in the same slot takes it. A level whose amplitude fails is
+// never kept, so it fails again each time it comes.
+class KeptAmplitudes {
+ public:
+  float get(float level_db, std::int16_t level_divisor) {
+    const auto bits = std::bit_cast<std::uint32_t>(level_db);
+    Kept& slot = kept_[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
+    if (!slot.known || slot.level_bits != bits || slot.level_divisor != level_divisor) {
+      slot = {bits, level_divisor, true, amplitude_worked_out(level_db, level_divisor)};
+    }
+    return slot.amplitude;
+  }
+
+ private:
+  static constexpr int slot_bits = 12;
+  struct Kept {
+    std::uint32_t level_bits;
+    std::int16_t level_divisor;
+    bool known;
+    float amplitude;
+  };
+  std::array<Kept, 1 << slot_bits> kept_{};
+};
+
+// The tilt, with the angle it was worked out for.
+struct KeptTilt {
+  float tilt_rad = 0.0f;
+  CosineSine value = cosine_sine_of(0.0f);
+};
+
+}  // namespace
+
+struct ConversionMemory::Kept {
+  KeptByDegree elevations{elevation_rad_of};
+  KeptByDegree azimuths{turned_azimuth_rad_of};
+  KeptAmplitudes amplitudes;
+  KeptTilt tilt;
+};
+
+ConversionMemory::ConversionMemory() : kept_(std::make_unique<Kept>()) {}
+ConversionMemory::~ConversionMemory() = default;
+
+CosineSine ConversionMemory::elevation(std::int16_t degrees) { return kept_->elevations.get(degrees, 0.0f); }
+
+CosineSine ConversionMemory::turned_azimuth(std::int16_t degrees, float offset_rad) {
+  return kept_->azimuths.get(degrees, offset_rad);
+}
+
+CosineSine ConversionMemory::tilt(float tilt_rad) {
+  KeptTilt& kept = kept_->tilt;
+  if (!same_bits(kept.tilt_rad, tilt_rad)) kept = {tilt_rad, cosine_sine_of(tilt_rad)};
+  return kept.value;
+}
+
+float ConversionMemory::amplitude(float level_db, std::int16_t level_divisor) {
+  return kept_->amplitudes.get(level_db, level_divisor);
+}
+
+void ConversionMemory::forget() { *kept_ = Kept{}; }
+
+namespace {
 
 // A vertical angle of 0 points straight up; a negative one lands on the far
 // side of the centre from its positive twin.
@@ -76,45 +129,17 @@ std::int16_t elevation_of(const Int16Arith& ints, std::int16_t vertical_angle_de
   return ints.sub(90, vertical_angle_deg);
 }
 
-// 10^(level / 20) / level divisor: a level of 0 dB gives 1/6.
-float amplitude_worked_out(float level_db, std::int16_t level_divisor) {
-  return to_single(std::pow(10.0L, static_cast<long double>(level_db) / 20.0L) / level_divisor);
-}
-
-// The power of ten is the slowest step of a sample, and the division after
-// it the next. A pattern repeats a few hundred levels over thousands of
-// samples: each amplitude is worked out once and kept, with its level's
-// bit pattern and the divisor, in a slot chosen by the bit pattern, until
-// another level that falls in the same slot takes it. A level whose
-// amplitude fails is never kept, so it fails again each time it comes.
-float amplitude_of(const Settings& settings, float level_db) {
-  struct Kept {
-    std::uint32_t level_bits;
-    std::int16_t level_divisor;
-    bool known;
-    float amplitude;
-  };
-  constexpr int slot_bits = 12;
-  static std::array<Kept, 1 << slot_bits> kept;
-  const auto bits = std::bit_cast<std::uint32_t>(level_db);
-  Kept& slot = kept[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
-  if (!slot.known || slot.level_bits != bits || slot.level_divisor != settings.level_divisor) {
-    slot = {bits, settings.level_divisor, true, amplitude_worked_out(level_db, settings.level_divisor)};
-  }
-  return slot.amplitude;
-}
-
 // The coordinates before the tilt, r times the first factor, times the second.
 struct Direction {
   std::int16_t elevation_deg, azimuth_deg;
   float azimuth_offset_rad;
 };
 
-void store_untilted(PointTable& points, std::int16_t n, std::int16_t radius, const Direction& direction) {
+void store_untilted(ConversionMemory& memory, PointTable& points, std::int16_t n, std::int16_t radius,
+                    const Direction& direction) {
   long double r = radius;
-  static KeptByDegree elevations(elevation_rad_of), azimuths(turned_azimuth_rad_of);
-  const CosineSine elevation = elevations.get(direction.elevation_deg, 0.0f);
-  const CosineSine turned_azimuth = azimuths.get(direction.azimuth_deg, direction.azimuth_offset_rad);
+  const CosineSine elevation = memory.elevation(direction.elevation_deg);
+  const CosineSine turned_azimuth = memory.turned_azimuth(direction.azimuth_deg, direction.azimuth_offset_rad);
   points.x[n] = round_to_int16(r * turned_azimuth.cosine * elevation.cosine);
   points.y[n] = round_to_int16(r * turned_azimuth.sine * elevation.cosine);
   points.z[n] = round_to_int16(r * elevation.sine);
@@ -127,8 +152,8 @@ void store_radius(PointTable& points, std::int16_t n, std::int16_t radius) {
 }
 
 // Turns x and z about y by the tilt angle; the new z needs the old x.
-void tilt_into_view(const Settings& settings, PointTable& points, std::int16_t n) {
-  const CosineSine tilt = cosine_sine_of_tilt(settings.tilt_angle);
+void tilt_into_view(const Settings& settings, ConversionMemory& memory, PointTable& points, std::int16_t n) {
+  const CosineSine tilt = memory.tilt(settings.tilt_angle);
   const long double cos_tilt = tilt.cosine, sin_tilt = tilt.sine;
   const std::int16_t x0 = points.x[n];
   points.x[n] = round_to_int16(x0 * cos_tilt - points.z[n] * sin_tilt);
@@ -142,15 +167,15 @@ long double degrees_to_radians(float angle_deg) {
          static_cast<long double>(360.0);
 }
 
-std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints, PointTable& points,
-                               std::int16_t vertical_angle_deg, std::int16_t azimuth_deg, float third_level_db,
-                               std::int16_t n) {
+std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
+                               PointTable& points, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg,
+                               float third_level_db, std::int16_t n) {
   const std::int16_t elevation_deg = elevation_of(ints, vertical_angle_deg);
-  const float amplitude = amplitude_of(settings, third_level_db);
+  const float amplitude = memory.amplitude(third_level_db, settings.level_divisor);
   const std::int16_t radius = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
-  store_untilted(points, n, radius, {elevation_deg, azimuth_deg, settings.azimuth_offset});
+  store_untilted(memory, points, n, radius, {elevation_deg, azimuth_deg, settings.azimuth_offset});
   store_radius(points, n, radius);
-  tilt_into_view(settings, points, n);
+  tilt_into_view(settings, memory, points, n);
   return radius;
 }
 

@@ -82,6 +82,7 @@ struct SampleReader {
   TextFile& file;
   const Settings& settings;
   const Int16Arith& ints;
+  ConversionMemory& memory;
   PointTable& points;
   Progress& progress;
 
@@ -90,7 +91,7 @@ struct SampleReader {
     progress.unit(n);
     const std::string_view item = file.read_item();
     const SampleItem sample = read_sample_item(item);
-    const std::int16_t radius = convert_and_store(settings, ints, points, sample.vertical_angle_deg,
+    const std::int16_t radius = convert_and_store(settings, ints, memory, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
     progress.show_count(n);
     reading.largest_radius = std::max(reading.largest_radius, radius);
@@ -114,14 +115,10 @@ struct SampleReader {
 
 }  // namespace
 
-Sample sample_from_item(std::string_view item) {
-  Sample sample{};
-  sample.vertical_angle_deg = angle_of(item, vertical_angle_field);
-  sample.azimuth_deg = angle_of(item, azimuth_field);
-  sample.first_level_db = level_of(item, first_level_field);
-  sample.second_level_db = level_of(item, second_level_field);
-  sample.third_level_db = level_of(item, third_level_field);
-  return sample;
+std::string_view sample_field(std::string_view item, SampleField field) {
+  constexpr Field fields[] = {vertical_angle_field, azimuth_field, first_level_field, second_level_field,
+                              third_level_field};
+  return fields[static_cast<int>(field)].of(item);
 }
 
 bool sample_holds_a_number(std::string_view item) {
@@ -142,13 +139,15 @@ SampleItem read_sample_item(std::string_view item) {
   return sample;
 }
 
-Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,
-                     Progress& progress) {
+Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
+                     PointTable& points, Progress& progress) {
   // One item can run for gigabytes: the break is looked for at every
   // buffer of it too.
   file.on_each_buffer([&progress] { progress.check(); });
   Reading reading;
-  if (find_header(file, progress)) reading = SampleReader{file, settings, ints, points, progress}.read_samples();
+  if (find_header(file, progress)) {
+    reading = SampleReader{file, settings, ints, memory, points, progress}.read_samples();
+  }
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
 }

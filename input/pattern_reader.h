@@ -9,22 +9,16 @@
 #include "base/progress.h"
 #include "base/settings.h"
 #include "base/numbers.h"
+#include "geometry/conversion.h"
 #include "platform/files/text_file.h"
 
 namespace kalmur {
 
-// One sample's fields, cut by position from a sample item.
-struct Sample {
-  std::int16_t vertical_angle_deg;
-  std::int16_t azimuth_deg;
-  float first_level_db;
-  float second_level_db;
-  float third_level_db;
-};
+// The five fields of a sample item, each at its own character positions.
+enum class SampleField { VerticalAngle, Azimuth, FirstLevel, SecondLevel, ThirdLevel };
 
-// Cuts and converts the five fields of a sample item, one by one: the
-// long way, kept to compare with.
-Sample sample_from_item(std::string_view item);
+// The text of one field of a sample item; blank past the item's end.
+std::string_view sample_field(std::string_view item, SampleField field);
 
 // What the reading leaves besides the points, and what it saw of the file
 // that a user should hear of when the picture comes out empty.
@@ -54,7 +48,7 @@ SampleItem read_sample_item(std::string_view item);
 
 // Finds the header and turns every item after it into a point, sample n
 // into point n; the progress counts the samples.
-Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, PointTable& points,
-                     Progress& progress);
+Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
+                     PointTable& points, Progress& progress);
 
 }  // namespace kalmur

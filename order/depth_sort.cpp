@@ -1,8 +1,8 @@
 // The depth sort: an insertion sort of the points, in file order, into the
 // draw order, each place found by a halving search and made exact by short
-// walks down and up. The sort that shifts the table itself at every
-// insertion is kept as the long way; the run's sort finds the same places
-// from counts of depths and lays the order out once, at the end.
+// walks down and up, as if the table were shifted at every insertion; the
+// sort finds the same places from counts of depths and lays the order out
+// once, at the end.
 #include "order/depth_sort.h"
 
 #include <algorithm>
@@ -16,27 +16,6 @@ namespace kalmur {
 
 namespace {
 
-// Every position past the sorted part compares as nearer than any point,
-// even one of depth 32767, so no point is ever placed beyond the sorted
-// part and a probe out there never reads the table.
-constexpr std::int32_t beyond_sorted_depth = 32768;
-
-// One insertion into the order the table holds: the sorted count and the
-// depth of the point going in.
-struct TableInsertion {
-  const PointTable& points;
-  const Int16Arith& ints;
-  std::int16_t sorted_count;
-  std::int16_t depth;
-
-  // Every entry of the sorted part is a point number from 1 to 15000, so
-  // its depth is read without a subscript test.
-  std::int32_t depth_at(std::int16_t position) const {
-    if (position > sorted_count) return beyond_sorted_depth;
-    return points.x.data()[points.draw_order[position]];
-  }
-};
-
 // value / 2 rounded to the nearest, halves to even, in whole numbers: 3
 // gives 2, 5 gives 2, 7 gives 4. `value` is not negative. The search
 // halves some 200000 times a run.
@@ -45,44 +24,11 @@ std::int16_t half_rounded_to_even(std::int64_t value) {
   return static_cast<std::int16_t>(half + (value & half & 1));
 }
 
-// S / 2 rounded, halves to even, worked as (2 x S) x 0.25.
-std::int16_t halved(const Int16Arith& ints, std::int16_t stride) {
-  const std::int16_t doubled = ints.narrow(2 * static_cast<std::int64_t>(stride));
-  if (doubled < 0) return round_to_int16(doubled * 0.25L);
-  return half_rounded_to_even(doubled / 2);
-}
-
-// The halving search: probes from the middle with ever smaller strides. It
-// may stop a few places off; the walks correct that.
-std::int16_t search(const TableInsertion& insertion) {
-  const Int16Arith& ints = insertion.ints;
-  std::int16_t position = half_rounded_to_even(insertion.sorted_count);
-  std::int16_t stride = position;
-  while (true) {
-    const std::int32_t probed = insertion.depth_at(position);
-    if (insertion.depth == probed) return position;
-    if (stride < 2) return position;  // S x 0.5 < 1
-    stride = halved(ints, stride);
-    if (insertion.depth > probed) {
-      position = ints.add(position, stride);
-      continue;
-    }
-    if (stride >= position) return position;
-    position = ints.sub(position, stride);
-  }
-}
-
-// Down past every deeper point, then up past every shallower one: the
-// point ends after every shallower point, at a position not shallower.
-std::int16_t walk(const TableInsertion& insertion, std::int16_t position) {
-  const Int16Arith& ints = insertion.ints;
-  while (position > 1 && insertion.depth < insertion.depth_at(position)) position = ints.sub(position, 1);
-  while (position < point_capacity && insertion.depth > insertion.depth_at(position)) position = ints.inc(position);
-  return position;
-}
-
-// The same search and walks for a sorted part in non-decreasing depth, as
-// it is after every insertion: positions 1 to `shallower` hold points
+// The halving search probes from the middle of the sorted part with ever
+// smaller strides, S / 2 rounded halves to even, and may stop a few places
+// off; a walk down past every deeper point, then up past every shallower
+// one, puts the point after every shallower point. For a sorted part in
+// non-decreasing depth, as it is after every insertion, positions 1 to `shallower` hold points
 // shallower than the one going in, positions up to `not_deeper` points as
 // deep, and past them lie deeper points and then the end of the sorted
 // part, which compares as deeper too. So two counts tell what every probe
@@ -109,27 +55,6 @@ std::int16_t counted_position(std::int16_t sorted_count, int shallower, int not_
   if (position > not_deeper) position = std::max(not_deeper, 1);
   if (position <= shallower) position = std::min(shallower + 1, point_capacity);
   return static_cast<std::int16_t>(position);
-}
-
-// Moves positions `position` to sorted_count + 1 one place up. The first
-// move, of position sorted_count + 1 to sorted_count + 2, is the one that
-// meets the end of the table; the rest move as one block. The walks never
-// place a point beyond sorted_count + 1.
-void make_room(Table<std::int16_t>& order, std::int16_t sorted_count, std::int16_t position) {
-  const std::int64_t first = sorted_count + 1;
-  order[first + 1] = order[first];
-  std::int16_t* from = order.data() + position;
-  std::memmove(from + 1, from, static_cast<std::size_t>(first - position) * sizeof(std::int16_t));
-}
-
-// Point `point` goes into the table; returns the new sorted count.
-std::int16_t insert_point(PointTable& points, const Int16Arith& ints, std::int16_t sorted_count,
-                          std::int16_t point) {
-  const TableInsertion insertion{points, ints, sorted_count, points.x[point]};
-  const std::int16_t position = walk(insertion, search(insertion));
-  make_room(points.draw_order, sorted_count, position);
-  points.draw_order[position] = point;
-  return ints.inc(sorted_count);
 }
 
 // Points 1 and 2 start the order, compared even when they were not read.
@@ -316,18 +241,6 @@ std::int16_t sort_by_depth(PointTable& points, std::int16_t point_count, const I
     progress.show_count(sorted_count);
   }
   write_out(placements, counts, points);
-  return sorted_count;
-}
-
-std::int16_t sort_by_depth_in_table(PointTable& points, std::int16_t point_count, const Int16Arith& ints,
-                                    Progress& progress) {
-  seed(points);
-  std::int16_t sorted_count = 2;
-  for (std::int16_t point = 3; point <= point_count; point = ints.inc(point)) {
-    progress.unit(point);
-    sorted_count = insert_point(points, ints, sorted_count, point);
-    progress.show_count(sorted_count);
-  }
   return sorted_count;
 }
 

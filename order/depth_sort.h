@@ -16,9 +16,4 @@ namespace kalmur {
 std::int16_t sort_by_depth(PointTable& points, std::int16_t point_count, const Int16Arith& ints,
                            Progress& progress);
 
-// The same sort shifting the table itself up at every insertion: the long
-// way, the same order probe for probe, kept to compare with.
-std::int16_t sort_by_depth_in_table(PointTable& points, std::int16_t point_count, const Int16Arith& ints,
-                                    Progress& progress);
-
 }  // namespace kalmur

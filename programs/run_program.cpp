@@ -10,6 +10,7 @@
 //                   folder: to FILE's name with .png, or the profile's file.
 #include "programs/run_program.h"
 
+#include <errno.h>  // program_invocation_short_name
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,6 +82,7 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
     const bool picture_on_output = line.output && names_standard_output(*line.output);
     auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
+    terminal->set_program_name(profile.module_name);
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }
@@ -222,8 +224,10 @@ const Profile* running_profile = nullptr;
 // the runtime ends the program with no exception under way. That is told
 // as running out of memory; any other ending this way stays as it was.
 [[noreturn]] void terminate_without_memory() {
-  if (!std::current_exception() && running_profile) {
-    const std::string_view name = running_profile->module_name;
+  if (!std::current_exception()) {
+    // Before main the program is known by the name it was started with.
+    const std::string_view name =
+        running_profile ? running_profile->module_name : std::string_view(program_invocation_short_name);
     constexpr std::string_view message = ": Out of memory\n";
     if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
       if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
@@ -234,11 +238,17 @@ const Profile* running_profile = nullptr;
   std::abort();
 }
 
+// The handler is in place before any static object is made: the command
+// line's library makes some, and memory can run out there already.
+struct TerminateHandlerFromTheStart {
+  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+};
+[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+
 }  // namespace
 
 int run_program(const Program& program, int argc, char** argv) {
   running_profile = &program.profile;
-  default_terminate = std::set_terminate(terminate_without_memory);
   try {
     return run_command_line(program, argc, argv);
   } catch (const std::bad_alloc&) {

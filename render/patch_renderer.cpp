@@ -12,13 +12,13 @@ namespace {
 // Storage for one screen image: 71 x 71 elements of 4 bytes.
 constexpr std::size_t image_buffer_bytes = 71 * 71 * 4;
 
+}  // namespace
+
 std::int16_t clear_background(Screen& screen) {
   const std::int16_t background_colour = background_attribute;
   screen.flood_fill(1, 1, background_colour, outline_attribute);
   return background_colour;
 }
-
-}  // namespace
 
 PatchPainter::PatchPainter(Screen& screen, const Settings& settings, const Int16Arith& ints,
                            int picture_row_offset)
@@ -34,17 +34,15 @@ void PatchPainter::draw_outline(const std::array<Pixel, 5>& outline, int colour)
 
 // The picture outline is the scratch outline shifted by whole pixels.
 // Where both lie whole on the screen, their pixels are worked out once, as
-// a path set at both places.
+// a path set at both places: the trace looks at the scratch corners, the
+// picture's are looked at here.
 bool PatchPainter::trace_shared_outline(const PatchLayout& layout) {
   const std::array<Pixel, 5>& scratch = layout.scratch_outline;
   const std::array<Pixel, 5>& picture = layout.picture_outline;
   std::array<int, 2 * 5> corners{};
   for (std::size_t k = 0; k < scratch.size(); ++k) {
     const Pixel& on_picture = picture[k];
-    if (on_picture.column < 0 || on_picture.column >= Screen::width || on_picture.row < 0 ||
-        on_picture.row >= Screen::height) {
-      return false;
-    }
+    if (!Screen::on_screen(on_picture.column, on_picture.row)) return false;
     if (on_picture.column - picture[0].column != scratch[k].column - scratch[0].column ||
         on_picture.row - picture[0].row != scratch[k].row - scratch[0].row) {
       return false;

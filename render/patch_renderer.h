@@ -60,6 +60,11 @@ class PatchPainter {
   Screen::PixelPath outline_path_;
 };
 
+// The background clearing: the background colour flooded from the screen's
+// corner up to the outline colour, taking whatever a fill left outside the
+// picture's outlines. Returns the background colour.
+std::int16_t clear_background(Screen& screen);
+
 // Every patch in draw order from position 4 to the sorted count, each
 // position a unit of work, then the background clearing. Returns the
 // background colour, the colour the rings are dotted onto.

@@ -11,9 +11,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include "platform/system/break_request.h"
 #include "platform/display/terminal_mode.h"
+#include "platform/system/signals.h"
 
 namespace kalmur {
 
@@ -101,12 +104,12 @@ TerminalDisplay::TerminalDisplay(int input_fd, int output_fd, int notice_fd)
       mirror_([output_fd](std::string_view text) { write_all(output_fd, text); },
               isatty(output_fd) ? MirrorOutput::Terminal : MirrorOutput::Stream) {
   // A reader of the text that goes away (`kalmur | head`) must not end the run.
-  std::signal(SIGPIPE, SIG_IGN);
+  ignore_signal(SIGPIPE);
   if (input_is_terminal_) watch_terminal_signals();
   continued_seen_ = times_continued();
 }
 
-TerminalDisplay::~TerminalDisplay() { leave_key_mode(); }
+TerminalDisplay::~TerminalDisplay() { give_terminal_back(); }
 
 void TerminalDisplay::text_row_changed(int row, std::string_view text) {
   if (!hiding_echo_) mirror_.row_changed(row, text);
@@ -238,12 +241,21 @@ std::optional<std::string> TerminalDisplay::read_reply() {
 }
 
 void TerminalDisplay::enter_key_mode_once() {
-  if (input_is_terminal_) enter_key_mode(input_fd_);
+  if (!input_is_terminal_ || key_mode_refused_ || enter_key_mode(input_fd_)) return;
+  key_mode_refused_ = true;
+  show_notice(notice_name_ + "the terminal refused single keys (" + std::strerror(errno) +
+              "): end each key with Enter");
+}
+
+void TerminalDisplay::give_terminal_back() {
+  if (leave_key_mode()) return;
+  show_notice(notice_name_ + "the terminal refused its own settings back (" + std::strerror(errno) +
+              "): `stty sane` gives them back");
 }
 
 void TerminalDisplay::run_ended(const Screen&) {
   mirror_.finish();
-  leave_key_mode();
+  give_terminal_back();
 }
 
 void TerminalDisplay::show_notice(std::string_view line) {

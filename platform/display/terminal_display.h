@@ -5,6 +5,9 @@
 
 #include <unistd.h>
 
+#include <string>
+#include <string_view>
+
 #include "platform/display/display.h"
 #include "platform/display/terminal_mirror.h"
 
@@ -40,6 +43,8 @@ class TerminalDisplay : public Display {
   // Shown once, before the first key wait that waits for a key typed at
   // the terminal: nothing else would tell that the run waits.
   void set_key_wait_notice(std::string line) { key_wait_notice_ = std::move(line); }
+  // The program's name, before the display's own notices.
+  void set_program_name(std::string_view name) { notice_name_ = std::string(name) + ": "; }
 
  private:
   // The next byte; nothing when none is there yet, 0 bytes read at the end.
@@ -48,6 +53,7 @@ class TerminalDisplay : public Display {
   std::optional<std::string> read_reply();
   std::uint8_t whole_key(std::uint8_t first);
   void enter_key_mode_once();
+  void give_terminal_back();
 
   int input_fd_, notice_fd_;
   bool input_is_terminal_;
@@ -56,6 +62,8 @@ class TerminalDisplay : public Display {
   bool exhausted_ = false;      // standard input has ended
   bool hiding_echo_ = false;
   std::string key_wait_notice_;  // empty once shown
+  std::string notice_name_;
+  bool key_mode_refused_ = false;  // and told
   int continued_seen_ = 0;       // continues after a stop that a wait has seen
   TerminalMirror mirror_;
 };

@@ -1,6 +1,9 @@
 // The terminal's key mode and the signal handlers that give the terminal
 // back its own settings. The handlers use only tcsetattr, sigaction,
-// sigprocmask and raise, which are safe in a signal handler.
+// sigprocmask and raise, which are safe in a signal handler. The ending
+// signals are the break request's (break_request.h): the run ends through
+// its report, which gives the terminal back, or a second one ends the
+// process after the emergency clean-up below.
 #include "platform/display/terminal_mode.h"
 
 #include <termios.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 
 #include "platform/system/break_request.h"
+#include "platform/system/signals.h"
 
 namespace kalmur {
 
@@ -21,35 +25,29 @@ termios own_settings{};
 termios key_settings{};
 volatile std::sig_atomic_t mode_on = 0;
 volatile std::sig_atomic_t continued = 0;
+bool handlers_installed = false;  // signals are the process's, as the terminal is
 
-void apply(const termios& settings) { tcsetattr(mode_fd, TCSANOW, &settings); }
-
-void set_handler(int signal, void (*handler)(int), int flags) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = flags;
-  sigaction(signal, &action, nullptr);
-}
-
-// SIGTERM, SIGHUP, SIGQUIT: the handler is reset as it runs (SA_RESETHAND),
-// so the raised signal ends the process as it would have without it.
-void on_ending_signal(int signal) {
-  if (mode_on) apply(own_settings);
-  std::raise(signal);
+// A signal that comes while the settings are written interrupts the write;
+// it is made again. Safe in a signal handler; false when the terminal
+// refused the settings.
+bool apply(const termios& settings) {
+  while (tcsetattr(mode_fd, TCSANOW, &settings) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
 }
 
 // Ctrl-Z: the shell gets its terminal back while the run is held.
 void on_stop(int) {
   int saved_errno = errno;
   if (mode_on) apply(own_settings);
-  set_handler(SIGTSTP, SIG_DFL, 0);
+  set_signal_handler_in_handler(SIGTSTP, SIG_DFL, Interrupted::Returns);
   sigset_t stop_only;
   sigemptyset(&stop_only);
   sigaddset(&stop_only, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop_only, nullptr);
   std::raise(SIGTSTP);  // the process stops here until it is continued
-  set_handler(SIGTSTP, on_stop, SA_RESTART);
+  set_signal_handler_in_handler(SIGTSTP, on_stop, Interrupted::Restarts);
   if (mode_on) apply(key_settings);
   continued = continued + 1;
   errno = saved_errno;
@@ -65,37 +63,25 @@ void on_continue(int) {
 
 void restore_at_exit() { leave_key_mode(); }
 
-// Only where nobody else handles the signal: a signal the user's shell set
-// to be ignored (nohup) stays ignored, and the program's own ending-signal
-// handler, when installed, ends the run through its report and restores the
-// terminal on the way (or through the emergency clean-up below).
-void take_ending_signal(int signal) {
-  struct sigaction current {};
-  sigaction(signal, nullptr, &current);
-  if (current.sa_handler == SIG_DFL) set_handler(signal, on_ending_signal, SA_RESETHAND);
-}
-
 void restore_in_handler() {
   if (mode_on) apply(own_settings);
 }
 
 void install_handlers_once() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  take_ending_signal(SIGTERM);
-  take_ending_signal(SIGHUP);
-  take_ending_signal(SIGQUIT);
-  set_handler(SIGTSTP, on_stop, SA_RESTART);
-  set_handler(SIGCONT, on_continue, SA_RESTART);
+  if (handlers_installed) return;
+  handlers_installed = true;
+  watch_ending_signals();
+  set_signal_handler(SIGTSTP, on_stop, Interrupted::Restarts);
+  set_signal_handler(SIGCONT, on_continue, Interrupted::Restarts);
   add_emergency_cleanup(restore_in_handler);
   std::atexit(restore_at_exit);
 }
 
 }  // namespace
 
-void enter_key_mode(int fd) {
-  if (mode_on || !isatty(fd) || tcgetattr(fd, &own_settings) != 0) return;
+bool enter_key_mode(int fd) {
+  if (mode_on) return true;
+  if (!isatty(fd) || tcgetattr(fd, &own_settings) != 0) return false;
   key_settings = own_settings;
   key_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   key_settings.c_lflag |= ISIG;
@@ -104,15 +90,19 @@ void enter_key_mode(int fd) {
   install_handlers_once();
   mode_fd = fd;
   mode_on = 1;
-  apply(key_settings);
+  if (apply(key_settings)) return true;
+  // Part of the settings may have been taken: the terminal's own again.
+  apply(own_settings);
+  mode_on = 0;
+  return false;
 }
 
 void watch_terminal_signals() { install_handlers_once(); }
 
-void leave_key_mode() {
-  if (!mode_on) return;
-  apply(own_settings);
+bool leave_key_mode() {
+  if (!mode_on) return true;
   mode_on = 0;
+  return apply(own_settings);
 }
 
 bool key_mode_on() { return mode_on != 0; }

@@ -6,14 +6,15 @@
 
 namespace kalmur {
 
-// Switches the terminal on `fd` to the key mode; nothing when `fd` is no
-// terminal or the mode is on already. From then on its own settings come
-// back on every way out: leave_key_mode, exit, SIGTERM, SIGHUP, SIGQUIT;
-// Ctrl-Z gives them back while the run is held and fg takes the key mode
-// up again.
-void enter_key_mode(int fd);
-// The terminal's own settings again.
-void leave_key_mode();
+// Switches the terminal on `fd` to the key mode; nothing when the mode is
+// on already. From then on its own settings come back on every way out:
+// leave_key_mode, exit, SIGTERM, SIGHUP, SIGQUIT; Ctrl-Z gives them back
+// while the run is held and fg takes the key mode up again. False when
+// `fd` is no terminal or the terminal refused the mode: it keeps its own
+// settings (keys then come with Enter).
+bool enter_key_mode(int fd);
+// The terminal's own settings again; false when the terminal refused them.
+bool leave_key_mode();
 // Takes the signals that stop, continue and end the process, so that the
 // terminal's settings are looked after from the first prompt on; enter_key_mode
 // does it too.

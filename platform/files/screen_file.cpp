@@ -290,12 +290,6 @@ void ScreenFile::record(const std::string& problem, Announce announce) {
   announced_ = true;
 }
 
-void ScreenFile::tell(std::string_view line) const {
-  if (notice_) {
-    notice_(line);
-    return;
-  }
-  std::fprintf(stderr, "kalmur: %.*s\n", static_cast<int>(line.size()), line.data());
-}
+void ScreenFile::tell(std::string_view line) const { notice_(line); }
 
 }  // namespace kalmur

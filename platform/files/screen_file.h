@@ -36,11 +36,12 @@ std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t>
 class ScreenFile {
  public:
   // Tells the user one line (where the picture went, or why it could not
-  // be saved); nothing given: "kalmur: " and the line on standard error.
+  // be saved), under the program's own name.
   using Notice = std::function<void(std::string_view)>;
 
-  explicit ScreenFile(std::optional<std::string> path, Notice notice = {})
-      : path_(std::move(path)), notice_(std::move(notice)) {}
+  ScreenFile(std::optional<std::string> path, Notice notice) : path_(std::move(path)), notice_(std::move(notice)) {}
+  // No file: the screen is never saved, and nothing is told.
+  explicit ScreenFile(std::nullopt_t) : notice_([](std::string_view) {}) {}
   // What a save tells the user, the first time one tells anything: that
   // the finished picture is in the file, that the screen (a report) is, or
   // nothing (a save while the run waits for its reply).

@@ -286,11 +286,11 @@ std::optional<std::string_view> TextFile::plain_item_in_buffer() {
 
 std::string_view TextFile::read_item() {
   if (std::optional<std::string_view> item = plain_item_in_buffer()) return *item;
-  item_ = read_item_byte_by_byte();
+  item_ = read_item_by_rules();
   return item_;
 }
 
-std::string TextFile::read_item_byte_by_byte() { return ItemReader(*this).read().text; }
+std::string TextFile::read_item_by_rules() { return ItemReader(*this).read().text; }
 
 bool TextFile::at_end() {
   const int byte = peek();

@@ -56,9 +56,6 @@ class TextFile {
   // at its end, or closed: the usual one, a plain item whose end is in the
   // buffer already, is not copied out of it.
   std::string_view read_item();
-  // The same item taken byte by byte by the rules alone: the long way,
-  // kept to compare with.
-  std::string read_item_byte_by_byte();
   // True when no byte is left or the next byte is Ctrl-Z.
   bool at_end();
   void close();
@@ -72,6 +69,11 @@ class TextFile {
 
  private:
   friend class ItemReader;  // the item rules, in text_file.cpp
+
+  // The item taken byte by byte by the rules: where the item does not lie
+  // whole in the buffer, or needs a rule besides its ending comma or line
+  // break.
+  std::string read_item_by_rules();
 
   int peek();   // next byte, -1 at the end
   int next();   // consumes it

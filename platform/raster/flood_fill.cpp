@@ -178,7 +178,9 @@ void Screen::flood_fill(int x, int y, int paint, int border) {
   std::uint8_t border_attribute = attribute_of(border);
   if (read_pixel(x, y) == -1 || read_pixel(x, y) == border_attribute) return;
   // The runs waiting to be followed keep their storage from fill to fill:
-  // every patch makes two fills.
+  // every patch makes two fills. Only the storage: each fill starts with it
+  // empty and leaves it empty, so nothing of one fill, or one run, reaches
+  // the next.
   static thread_local std::vector<Run> pending;
   FloodFill(*this, attribute_of(paint), border_attribute, pending).fill_from(x, y);
 }

@@ -20,9 +20,8 @@ constexpr std::size_t header_bytes = 4;
 
 int bytes_per_plane(int w) { return (w + 7) / 8; }
 
-bool on_screen(int left, int top, int right, int bottom) {
-  return left >= 0 && top >= 0 && right < Screen::width && bottom < Screen::height && left <= right &&
-         top <= bottom;
+bool rectangle_on_screen(int left, int top, int right, int bottom) {
+  return Screen::on_screen(left, top) && Screen::on_screen(right, bottom) && left <= right && top <= bottom;
 }
 
 void write_word(std::span<std::uint8_t> buffer, std::size_t at, int value) {
@@ -170,7 +169,7 @@ std::int64_t Screen::image_size(int w, int h) {
 
 void Screen::get_image(int x1, int y1, int x2, int y2, std::span<std::uint8_t> buffer) {
   int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (!on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
+  if (!rectangle_on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
   int w = right - left + 1, h = bottom - top + 1;
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   write_word(buffer, 0, w);
@@ -182,20 +181,20 @@ void Screen::put_image_or(int x, int y, std::span<const std::uint8_t> buffer) {
   if (buffer.size() < header_bytes) fail(ErrorCode::IllegalFunctionCall);
   int w = read_word(buffer, 0), h = read_word(buffer, 2);
   if (w == 0 || h == 0) {
-    if (!on_screen(x, y, x, y)) fail(ErrorCode::IllegalFunctionCall);
+    if (!rectangle_on_screen(x, y, x, y)) fail(ErrorCode::IllegalFunctionCall);
     return;
   }
-  if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  if (!rectangle_on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   for (int r = 0; r < h; ++r) or_row(&buffer[row_offset(w, r)], w, row(y + r) + x);
 }
 
 void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y) {
   const int left = std::min(x1, x2), right = std::max(x1, x2), top = std::min(y1, y2), bottom = std::max(y1, y2);
-  if (!on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
+  if (!rectangle_on_screen(left, top, right, bottom)) fail(ErrorCode::IllegalFunctionCall);
   const int w = right - left + 1, h = bottom - top + 1;
   if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
-  if (!on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  if (!rectangle_on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   // A patch is taken from the scratch corner and laid elsewhere: the
   // pixels can go straight across.
   if (!overlap(left, top, right, bottom, x, y, w, h)) {

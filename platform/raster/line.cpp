@@ -61,10 +61,7 @@ std::int64_t minor_steps_after(const LineWalk& walk, std::int64_t k) {
 
 // Both ends on the screen: every pixel between is too, so the walk steps
 // through the pixels by their index, without clipping or a test per pixel.
-bool wholly_on_screen(int x1, int y1, int x2, int y2) {
-  return x1 >= 0 && x1 < Screen::width && x2 >= 0 && x2 < Screen::width && y1 >= 0 && y1 < Screen::height &&
-         y2 >= 0 && y2 < Screen::height;
-}
+bool wholly_on_screen(int x1, int y1, int x2, int y2) { return Screen::on_screen(x1, y1) && Screen::on_screen(x2, y2); }
 
 }  // namespace
 
@@ -119,7 +116,7 @@ bool Screen::trace_outline(std::span<const int> corners, PixelPath& path) {
   path.clear();
   if (corners.size() < 4 || corners.size() % 2 != 0) return false;
   for (std::size_t k = 0; k < corners.size(); k += 2) {
-    if (!wholly_on_screen(corners[k], corners[k + 1], corners[k], corners[k + 1])) return false;
+    if (!Screen::on_screen(corners[k], corners[k + 1])) return false;
   }
   std::size_t length = 0;
   for (std::size_t k = 2; k < corners.size(); k += 2) {

@@ -24,6 +24,7 @@ class Screen {
  public:
   static constexpr int width = 640;
   static constexpr int height = 480;
+  static constexpr bool on_screen(int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; }
 
   // A fresh screen is in graphics mode: all pixels 0, the start-up palette.
   Screen();

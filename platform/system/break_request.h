@@ -32,9 +32,13 @@ void install_break_handler();
 // second one while the first is still being handled ends the process at
 // once, after the emergency clean-up below.
 void install_ending_signal_handlers();
+// Before that, an ending signal ends the process at once, after the
+// emergency clean-up below (the terminal's settings given back).
+void watch_ending_signals();
 
 // Work done in a signal handler before the process ends at once: only
-// async-signal-safe calls. At most a few are registered, each once.
+// async-signal-safe calls. Each is registered once; the handler has room
+// for four, and a fifth throws std::length_error (a fault of the program).
 void add_emergency_cleanup(void (*cleanup)());
 
 // Ends the process by the ending signal that arrived, as it would have

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "convert/conversion_error.h"
+#include "convert/grid.h"
 #include "tests/convert/nec_listing.h"
+#include "tests/support/test_run.h"
 
 namespace kalmur::testing {
 namespace {
@@ -146,6 +148,66 @@ TEST(NecConversion, RefusalsNameTheTableAndTheHint) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.deck << ": " << error.what();
     }
   }
+}
+
+// A listing of one pattern table: `row_count` rows of THETA a quarter
+// degree apart, each with the 37 PHI of the picture, every level 0 dB.
+convert::Listing listing_of_rows(int row_count, std::vector<std::string> comments = {}) {
+  convert::Listing listing;
+  listing.comments = std::move(comments);
+  convert::PatternTable table;
+  table.frequency_mhz = 14.2;
+  table.gain_names = {"VERTC", "HORIZ", "TOTAL"};
+  for (int row = 0; row < row_count; ++row) {
+    for (int phi = 0; phi <= 360; phi += 10) table.samples.push_back({row * 0.25, static_cast<double>(phi), 0, 0, 0});
+  }
+  listing.tables.push_back(std::move(table));
+  return listing;
+}
+
+// The picture holds 14999 samples: 405 whole rows are written and read by
+// the program to the last sample, one row more is refused.
+TEST(NecConversion, TakesAsManyRowsAsThePictureHolds) {
+  struct Case {
+    int row_count;
+    bool converted;
+  };
+  for (const Case& c : {Case{404, true}, Case{405, true}, Case{406, false}}) {
+    SCOPED_TRACE(std::to_string(c.row_count) + " rows");
+    std::string text;
+    try {
+      text = convert::convert_listing(listing_of_rows(c.row_count), options_with(LevelScale::Dbi));
+    } catch (const ConversionError& error) {
+      EXPECT_FALSE(c.converted) << error.what();
+      EXPECT_NE(std::string(error.what()).find(std::to_string(c.row_count) + " rows of THETA"), std::string::npos)
+          << error.what();
+      continue;
+    }
+    ASSERT_TRUE(c.converted) << "a table the picture cannot hold was written";
+    TestRun run;
+    read_text(run.state, text);
+    EXPECT_EQ(run.state.reading.point_count, c.row_count * convert::samples_per_row);
+  }
+}
+
+// Comment lines that start with the header's word are marked, however the
+// word goes on, so that the program finds the real header and every sample
+// after it.
+TEST(NecConversion, ACommentStartingWithTheHeaderWordIsNoHeader) {
+  const std::vector<std::string> comments = {"ANGLES IN DEGREES", "ANGLE", "   ANGLE OF TILT 30", "ANGLE,ELEVATION",
+                                             "ANGLE\tTWO"};
+  const std::string text =
+      convert::convert_listing(listing_of_rows(2, comments), options_with(LevelScale::RelativeToLargest));
+  TestRun run;
+  read_text(run.state, text);
+  EXPECT_TRUE(run.state.reading.header_found);
+  EXPECT_EQ(run.state.reading.point_count, 2 * convert::samples_per_row);
+  const ReadBack back = read_back(text);
+  ASSERT_GE(back.free_text.size(), comments.size());
+  for (std::size_t k = 0; k < comments.size(); ++k) {
+    EXPECT_TRUE(back.free_text[k].starts_with("CM ANGLE")) << back.free_text[k];
+  }
+  EXPECT_EQ(back.samples.size(), 2u * convert::samples_per_row);
 }
 
 }  // namespace

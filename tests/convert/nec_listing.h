@@ -16,6 +16,7 @@
 
 #include "input/pattern_reader.h"
 #include "platform/files/text_file.h"
+#include "tests/support/sample_fields.h"
 
 namespace kalmur::testing {
 

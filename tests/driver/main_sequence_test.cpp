@@ -8,9 +8,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/system/break_request.h"
 #include "tests/support/test_run.h"
@@ -125,6 +129,86 @@ TEST(MainSequence, ARunStartedAgainEndsAsANewOne) {
         ASSERT_EQ(again->state.points.x[i], fresh->state.points.x[i]) << i;
       }
     }
+  }
+}
+
+// Runs of their own in one process, as a batch makes them: nothing one run
+// works out or fails on reaches the next, so a file draws the same picture
+// whether it comes first, again, or after a run that failed.
+TEST(MainSequence, EveryRunInAProcessDrawsAsTheFirst) {
+  std::ifstream example(KALMUR_SOURCE_DIR "/examples/dipole_over_ground.pat", std::ios::binary);
+  const std::string pattern{std::istreambuf_iterator<char>(example), {}};
+  ASSERT_GT(pattern.size(), 1000u);
+  // The third level sits in columns 56 to 63: 99 dB is far too large a radius.
+  const std::string overflowing = "ANGLE\r\n" + std::string(55, ' ').replace(0, 1, "0") + "   99.00\r\n";
+  const std::string cut_short = pattern.substr(0, pattern.size() / 2) + "\r\n1E999";
+  struct Outcome {
+    int status;
+    std::vector<std::uint8_t> pixels;
+  };
+  const auto run_alone = [](const Program& program, const std::string& bytes) {
+    auto run = std::make_unique<HeadlessRun>(program);
+    const int status = run_and_report(run->state, {.pattern_bytes = bytes, .break_checking_command = false});
+    return Outcome{status, std::vector<std::uint8_t>(run->screen.pixels().begin(), run->screen.pixels().end())};
+  };
+  struct Case { const char* name; const std::string& before; };
+  const Case cases[] = {{"the same file", pattern}, {"a radius that overflowed", overflowing},
+                        {"a level beyond single precision", cut_short}};
+  for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+    const Outcome first = run_alone(*program, pattern);
+    ASSERT_EQ(first.status, 0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(program->profile.module_name) + ", after " + c.name);
+      if (&c.before != &pattern) EXPECT_EQ(run_alone(*program, c.before).status, 1);
+      const Outcome again = run_alone(*program, pattern);
+      EXPECT_EQ(again.status, first.status);
+      EXPECT_TRUE(again.pixels == first.pixels) << "the picture differs from the first run's";
+    }
+  }
+}
+
+// Notices that throw where the run tells the file was read.
+class ThrowingNotices : public RunNotices {
+ public:
+  explicit ThrowingNotices(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+  void file_read(const Reading&) override { thrower_(); }
+  void failed(ErrorCode, const Place&) override {}
+
+ private:
+  std::function<void()> thrower_;
+};
+
+// Running out of memory is the run's failure and gets its report; any
+// other exception is a fault of the program and is told as one.
+TEST(MainSequence, AnExceptionIsToldAsWhatItIs) {
+  struct Case {
+    const char* name;
+    std::function<void()> thrower;
+    int status;
+    const char* told;  // on standard error
+  };
+  const Case cases[] = {
+      {"bad_alloc", [] { throw std::bad_alloc(); }, 1, ""},
+      {"logic_error", [] { throw std::logic_error("the table ran past its end"); }, internal_error_status,
+       "kalmur: internal error: the table ran past its end\n"},
+      {"not an exception", [] { throw 42; }, internal_error_status,
+       "kalmur: internal error: an exception of an unknown type\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestRun run;
+    ThrowingNotices notices(c.thrower);
+    ::testing::internal::CaptureStderr();
+    const int status = run_and_report(
+        run.state, {.pattern_bytes = "ANGLE\r\n0\r\n", .break_checking_command = false, .notices = &notices});
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(told, c.told);
+    bool out_of_memory_shown = false;
+    for (int row = 1; row <= Console::rows; ++row) {
+      out_of_memory_shown |= run.console.row_text(row).find("Out of memory") != std::string_view::npos;
+    }
+    EXPECT_EQ(out_of_memory_shown, c.status == 1) << "only a real lack of memory is reported as one";
   }
 }
 

@@ -114,11 +114,12 @@ TEST(ProgressCounters, EveryFrameAndTheEndShowWhatPrintingEachCountShows) {
         watched_runs.back()->run(pattern);
         for (const auto& frame : watched_runs.back()->display.frames) shown_after.insert(frame.first);
       }
-      // The long way's screen is looked at only where a frame came above.
+      // The long way has a frame due at every progress point, so it prints
+      // each count as it comes; its screen is looked at only where a frame
+      // came above.
       auto long_way_ptr = std::make_unique<WatchedRun>(
           *program, [](long) { return true; }, [&shown_after](long ask) { return shown_after.contains(ask); });
       WatchedRun& long_way = *long_way_ptr;
-      long_way.state.progress.print_every_count();
       const int status = long_way.run(pattern);
       for (std::size_t s = 0; s < watched_runs.size(); ++s) {
         SCOPED_TRACE(std::string(program->profile.module_name) + ", " + pattern_name + ", frames " + samplings[s].first);

@@ -36,7 +36,8 @@ const WorkedPoint worked_points[] = {
 
 std::int16_t convert(RunState& state, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg, float level_db,
                      std::int16_t n) {
-  return convert_and_store(state.settings, state.ints, state.points, vertical_angle_deg, azimuth_deg, level_db, n);
+  return convert_and_store(state.settings, state.ints, state.conversion, state.points, vertical_angle_deg,
+                           azimuth_deg, level_db, n);
 }
 
 Coordinates point_of(const RunState& state, int n) {

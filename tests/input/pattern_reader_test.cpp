@@ -19,12 +19,15 @@
 #include "geometry/conversion.h"
 #include "order/depth_sort.h"
 #include "platform/system/break_request.h"
+#include "tests/support/sample_fields.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
 namespace {
 
 using testing::error_of;
+using testing::Sample;
+using testing::sample_from_item;
 using testing::TestRun;
 
 std::string padded_left(std::string_view text, std::size_t width) {
@@ -75,7 +78,8 @@ void expect_points(const RunState& state, const std::vector<Expected>& samples, 
   TestRun reference;
   std::int16_t n = 1, largest_radius = 0;
   for (Expected sample : samples) {
-    const std::int16_t radius = convert_and_store(reference.state.settings, reference.state.ints, reference.state.points,
+    RunState& into = reference.state;
+    const std::int16_t radius = convert_and_store(into.settings, into.ints, into.conversion, into.points,
                                                   sample.vertical_angle_deg, sample.azimuth_deg, sample.third_level_db, n++);
     largest_radius = std::max(largest_radius, radius);
   }
@@ -169,6 +173,8 @@ TEST(PatternReader, ASampleHoldsANumberWhereTextToNumberReadsADigit) {
       {"x1", false},        {"          x    7", true},  // the azimuth field (15-19) holds the 7
       {std::string(63, ' ') + "5", false},                 // past the last field
       {std::string(55, ' ') + "-0.25", true},
+      // The digits' edges: 9 and 0 are digits, the characters beside them not.
+      {"9", true},          {"-.9", true},          {"/", false},        {":", false},
   };
   for (const auto& [text, holds] : cases) EXPECT_EQ(sample_holds_a_number(text), holds) << '"' << text << '"';
 }
@@ -193,12 +199,15 @@ TEST(PatternReader, FieldsByPosition) {
        {457, 90, -1.25f, -2.5f, -6.0f}},
   };
   for (const Case& c : cases) {
-    Sample actual = sample_from_item(c.item);
+    const SampleItem actual = read_sample_item(c.item);
     EXPECT_EQ(actual.vertical_angle_deg, c.expected.vertical_angle_deg) << c.item;
     EXPECT_EQ(actual.azimuth_deg, c.expected.azimuth_deg) << c.item;
-    EXPECT_EQ(actual.first_level_db, c.expected.first_level_db) << c.item;
-    EXPECT_EQ(actual.second_level_db, c.expected.second_level_db) << c.item;
     EXPECT_EQ(actual.third_level_db, c.expected.third_level_db) << c.item;
+    // The unused levels only fail; their text is where the converter's
+    // files put them.
+    const Sample all_fields = sample_from_item(c.item);
+    EXPECT_EQ(all_fields.first_level_db, c.expected.first_level_db) << c.item;
+    EXPECT_EQ(all_fields.second_level_db, c.expected.second_level_db) << c.item;
   }
 }
 
@@ -270,7 +279,8 @@ TEST(PatternReader, ElevationWrapsInTheSecondProgram) {
   TestRun run(kalmur1_program());
   read_text(run.state, lines({header, item("-32679", "0", "0")}));
   TestRun reference(kalmur1_program());
-  convert_and_store(reference.state.settings, reference.state.ints, reference.state.points, -32679, 0, 0.0f, 1);
+  RunState& into = reference.state;
+  convert_and_store(into.settings, into.ints, into.conversion, into.points, -32679, 0, 0.0f, 1);
   EXPECT_EQ(run.state.reading.point_count, 1);
   EXPECT_EQ(run.state.points.z[1], reference.state.points.z[1]);
   EXPECT_EQ(run.state.points.x[1], reference.state.points.x[1]);

@@ -14,12 +14,14 @@
 
 #include "platform/system/break_request.h"
 #include "driver/main_sequence.h"
+#include "tests/support/depth_sort_in_table.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {
 namespace {
 
 using testing::error_of;
+using testing::sort_by_depth_in_table;
 using testing::TestRun;
 
 // Points as the reader leaves them: depths of points 1 to n, draw-order

@@ -33,7 +33,8 @@ struct CountedProgress : Progress {
 TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
   TestRun run;
   CountedProgress progress;
-  dot_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, progress);
+  RingTables rings;
+  dot_reference_rings(run.screen, rings, run.state.settings, run.state.ints, 0, progress);
   ASSERT_EQ(progress.units.size(), 120u);
   for (std::size_t ring = 0; ring < progress.units.size(); ++ring) EXPECT_EQ(progress.units[ring], ring);
   EXPECT_EQ(progress.checks, 120L * 1440 + 120L * 24 * 100);
@@ -46,7 +47,8 @@ TEST(ReferenceRings, LoopsMakeTheirExactNumberOfPasses) {
 TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
   TestRun run;
   Unwatched unwatched;
-  dot_reference_rings(run.screen, run.state.rings, run.state.settings, run.state.ints, 0, unwatched);
+  RingTables rings;
+  dot_reference_rings(run.screen, rings, run.state.settings, run.state.ints, 0, unwatched);
   const Settings& settings = run.state.settings;
   const long double distance = std::pow(static_cast<long double>(2.97500229f), 3.0L);
   const long double scaled = static_cast<long double>(to_single(distance)) * settings.full_scale;
@@ -54,9 +56,9 @@ TEST(ReferenceRings, LastRingHoldsEveryPointExactly) {
   for (int i = 1; i <= 1440; ++i) {
     const long double turned = static_cast<long double>(angle) + settings.azimuth_offset;
     const float x = to_single(scaled * std::cos(turned));
-    ASSERT_EQ(run.state.rings.x[i], x) << "point " << i;
-    ASSERT_EQ(run.state.rings.y[i], to_single(scaled * std::sin(turned))) << "point " << i;
-    ASSERT_EQ(run.state.rings.z[i], round_to_int32(x * std::sin(static_cast<long double>(settings.tilt_angle))))
+    ASSERT_EQ(rings.x[i], x) << "point " << i;
+    ASSERT_EQ(rings.y[i], to_single(scaled * std::sin(turned))) << "point " << i;
+    ASSERT_EQ(rings.z[i], round_to_int32(x * std::sin(static_cast<long double>(settings.tilt_angle))))
         << "point " << i;
     angle = to_single(angle + static_cast<long double>(to_single(settings.pi / 720.0L)));
   }

@@ -70,8 +70,8 @@ TEST(RingMask, EveryRingLeavesTheScreenAsTheDrawingDoes) {
       auto masked = std::make_unique<Screen>(run->screen);
       FilmedProgress fast(*masked), slow(run->screen);
       draw_reference_rings(*masked, compiled_ring_dots(), background_attribute, fast);
-      dot_reference_rings(run->screen, run->state.rings, run->state.settings, run->state.ints, background_attribute,
-                          slow);
+      auto rings = std::make_unique<RingTables>();
+      dot_reference_rings(run->screen, *rings, run->state.settings, run->state.ints, background_attribute, slow);
       EXPECT_EQ(fast.units, slow.units);
       ASSERT_EQ(fast.frames.size(), slow.frames.size());
       for (std::size_t ring = 0; ring < fast.frames.size(); ++ring) {

@@ -174,21 +174,37 @@ std::string random_pattern_bytes(std::mt19937& random, std::size_t length) {
   return bytes;
 }
 
+// Bytes handed over one at a time: no item but an empty one before a comma
+// lies whole in the buffer, so every item is taken byte by byte by the
+// rules, the long way.
+class OneByteSource : public ByteSource {
+ public:
+  explicit OneByteSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::size_t read(std::uint8_t* into, std::size_t capacity) override {
+    if (taken_ == bytes_.size() || capacity == 0) return 0;
+    into[0] = static_cast<std::uint8_t>(bytes_[taken_++]);
+    return 1;
+  }
+
+ private:
+  std::string bytes_;
+  std::size_t taken_ = 0;
+};
+
 // The items taken where they lie in the buffer against the rules applied
 // byte by byte, the long way: the same items, ends and errors, whatever
 // the bytes and wherever the buffer edges fall.
 TEST(ReadItem, ItemsTakenInTheBufferAreThoseOfTheRules) {
   std::mt19937 random(64);
-  const auto fast = [](TextFile& file) { return std::string(file.read_item()); };
-  const auto long_way = [](TextFile& file) { return file.read_item_byte_by_byte(); };
+  const auto read = [](TextFile& file) { return std::string(file.read_item()); };
   for (int k = 0; k < 400; ++k) {
     const std::string bytes = random_pattern_bytes(random, k < 390 ? 1 + random() % 300 : 65536 + random() % 2000);
     SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 300)));
-    TextFile whole_fast = TextFile::from_bytes(bytes), whole_long = TextFile::from_bytes(bytes);
-    const ItemsRead expected = read_all(whole_long, long_way);
-    EXPECT_TRUE(read_all(whole_fast, fast) == expected);
+    TextFile whole = TextFile::from_bytes(bytes), byte_by_byte(std::make_unique<OneByteSource>(bytes));
+    const ItemsRead expected = read_all(byte_by_byte, read);
+    EXPECT_TRUE(read_all(whole, read) == expected);
     TextFile chunked(std::make_unique<ChunkSource>(bytes, static_cast<unsigned>(k)));
-    EXPECT_TRUE(read_all(chunked, fast) == expected);
+    EXPECT_TRUE(read_all(chunked, read) == expected);
   }
 }
 
