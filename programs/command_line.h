@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "programs/option_table.h"
+
 namespace kalmur {
 
 struct CommandLine {
-  enum class Action { Run, ShowHelp, ShowVersion, Refuse };
+  using Action = CommandLineAction;
   Action action = Action::Run;
   std::optional<std::string> file;    // the reply to the file-name prompt
   std::optional<std::string> output;  // where the screen is saved
@@ -18,12 +20,11 @@ struct CommandLine {
   std::string problem;                // why the command line was refused
 };
 
-// The arguments after the program's name. Options may be grouped (-bo PNG);
-// a value follows its option in the same argument (-oPNG, --output=PNG) or
-// as the next one; "--" ends the options.
-CommandLine parse_command_line(std::span<const std::string_view> arguments);
+// The arguments after the program's name, for `program` (kalmur or
+// kalmur1), whose name the refusals' hints hold.
+CommandLine parse_command_line(std::span<const std::string_view> arguments, std::string_view program = "kalmur");
 
-// The help text, for `program` (kalmur or kalmur1).
+// The help text, for `program`.
 std::string usage_text(std::string_view program);
 
 // Where a headless run given FILE saves its screen: FILE's name without

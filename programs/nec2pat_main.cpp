@@ -13,6 +13,7 @@
 #include <exception>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,7 @@
 #include "convert/file_io.h"
 #include "convert/grid.h"
 #include "convert/listing.h"
-
-#ifndef NEC2PAT_VERSION
-#define NEC2PAT_VERSION "0.1"
-#endif
+#include "programs/option_table.h"
 
 namespace kalmur::convert {
 namespace {
@@ -34,29 +32,20 @@ constexpr const char* usage_text =
     "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat [--sync]] NEC_OUTPUT\n"
     "       nec2pat --list NEC_OUTPUT\n";
 
-constexpr const char* help_text =
+constexpr const char* description_text =
     "Converts a radiation pattern table of nec2c's output listing into a pattern file\n"
-    "for kalmur and kalmur1, written to standard output or to FILE.pat.\n"
-    "\n"
-    "  --table N   convert the Nth pattern table of the listing (default 1)\n"
-    "  --dbi       keep the gains in dBi; by default they are relative to the\n"
-    "              table's largest total gain, so that the highest level is 0 dB\n"
-    "  --turn DEG  rotate the pattern DEG degrees (a multiple of 10) about the\n"
-    "              vertical axis: what stood at azimuth A stands at A + DEG\n"
-    "  -o FILE     write FILE, replacing it only once the whole file is written\n"
-    "  --sync      wait until FILE is on the disk before ending\n"
-    "  --list      print one line per pattern table of the listing and write nothing\n"
-    "  -h, --help  print this help;  --version  print the version\n"
-    "\n"
+    "for kalmur and kalmur1, written to standard output or to FILE.pat.\n";
+
+constexpr const char* exit_status_text =
     "Exit status: 0 done, 1 the listing cannot be read or converted, 2 usage error.\n";
 
-enum class Mode { Convert, List };
-
 struct CommandLine {
-  Mode mode = Mode::Convert;
+  CommandLineAction action = CommandLineAction::Run;
+  bool list = false;  // list the tables instead of converting one
+  bool dbi = false;   // the levels as NEC gives them
+  bool sync = false;  // wait until the file is on the disk before ending
   ConversionOptions options;
   std::optional<std::string> output_path;
-  Sync sync = Sync::No;
   std::string input_path;
 };
 
@@ -65,59 +54,78 @@ struct UsageError {
   std::string message;
 };
 
-int whole_number(std::string_view option, std::string_view text) {
-  int value = 0;
-  std::size_t used = 0;
-  try {
-    value = std::stoi(std::string(text), &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size()) throw UsageError{std::string(option) + " takes a whole number, not '" + std::string(text) + "'"};
-  return value;
+// The options, one line each; the help wraps each sentence beside the
+// option's names.
+void declare_options(OptionTable& table, CommandLine& line) {
+  table.whole_number("--table", "N", line.options.table_number,
+                     "convert the Nth pattern table of the listing (default 1)",
+                     [](int n) { return n < 1 ? std::optional<std::string>("--table counts from 1") : std::nullopt; });
+  table.flag("--dbi", line.dbi,
+             "keep the gains in dBi; by default they are relative to the table's largest total gain, so that the "
+             "highest level is 0 dB");
+  table.whole_number("--turn", "DEG", line.options.turn_deg,
+                     "rotate the pattern DEG degrees (a multiple of 10) about the vertical axis: what stood at "
+                     "azimuth A stands at A + DEG",
+                     [](int deg) {
+                       return deg % azimuth_step_deg != 0
+                                  ? std::optional<std::string>("--turn takes a multiple of 10 degrees")
+                                  : std::nullopt;
+                     });
+  table.file("-o", "FILE", line.output_path, "write FILE, replacing it only once the whole file is written");
+  table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
+  table.flag("--list", line.list, "print one line per pattern table of the listing and write nothing");
 }
 
-CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
-  CommandLine line;
-  std::vector<std::string_view> files;
-  bool conversion_option = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    auto value = [&]() -> std::string_view {
-      if (i + 1 == arguments.size()) throw UsageError{std::string(argument) + " needs a value"};
-      return arguments[++i];
-    };
-    if (argument == "--") {
-      files.insert(files.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
-      break;
-    } else if (argument == "--list") {
-      line.mode = Mode::List;
-    } else if (argument == "--dbi") {
-      line.options.scale = LevelScale::Dbi;
-      conversion_option = true;
-    } else if (argument == "--table") {
-      line.options.table_number = whole_number(argument, value());
-      if (line.options.table_number < 1) throw UsageError{"--table counts from 1"};
-      conversion_option = true;
-    } else if (argument == "--turn") {
-      line.options.turn_deg = whole_number(argument, value());
-      if (line.options.turn_deg % azimuth_step_deg != 0) throw UsageError{"--turn takes a multiple of 10 degrees"};
-      conversion_option = true;
-    } else if (argument == "--sync") {
-      line.sync = Sync::ToDisk;
-      conversion_option = true;
-    } else if (argument == "-o") {
-      line.output_path = std::string(value());
-      conversion_option = true;
-    } else if (argument.size() > 1 && argument.front() == '-') {
-      throw UsageError{"unknown option " + std::string(argument)};
-    } else {
-      files.push_back(argument);
+// What --list cannot go with.
+constexpr const char* conversion_options[] = {"--table", "--dbi", "--turn", "-o", "--sync"};
+
+// A refusal in the converter's words.
+std::string told(const Refusal& refusal) {
+  switch (refusal.kind) {
+    case Refusal::Kind::UnknownOption: {
+      std::string text = "unknown option " + refusal.argument;
+      if (!refusal.as_file.empty()) text += "; a file name that starts with '-' goes after '--': " + refusal.as_file;
+      return text;
     }
+    case Refusal::Kind::MissingValue:
+      return refusal.option + " needs a value";
+    case Refusal::Kind::UnwantedValue:
+      return refusal.option + " takes no value";
+    case Refusal::Kind::EmptyValue:
+      return refusal.option + " needs a file name, not an empty one";
+    case Refusal::Kind::NotAWholeNumber:
+      return refusal.option + " takes a whole number, not '" + refusal.value + "'";
+    case Refusal::Kind::BadValue:
+      return refusal.said;
   }
-  if (files.size() != 1) throw UsageError{files.empty() ? "no NEC output listing named" : "more than one listing named"};
-  if (line.mode == Mode::List && conversion_option) throw UsageError{"--list takes no other option"};
-  line.input_path = std::string(files.front());
+  return refusal.said;
+}
+
+std::string help_text() {
+  CommandLine line;
+  std::vector<std::string> files;
+  OptionTable table("nec2pat", "NEC_OUTPUT", files);
+  declare_options(table, line);
+  return std::string(usage_text) + "\n" + description_text + "\n" + table.options_text() + "\n" + exit_status_text;
+}
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::vector<std::string> files;
+  OptionTable table("nec2pat", "NEC_OUTPUT", files);
+  declare_options(table, line);
+  const OptionReading reading = table.read(arguments);
+  if (reading.refusal) throw UsageError{told(*reading.refusal)};
+  line.action = reading.action;
+  if (line.action != CommandLineAction::Run) return line;
+  if (files.size() != 1) {
+    throw UsageError{files.empty() ? "no NEC output listing named" : "more than one listing named"};
+  }
+  for (const char* option : conversion_options) {
+    if (line.list && table.given(option)) throw UsageError{"--list takes no other option"};
+  }
+  if (line.dbi) line.options.scale = LevelScale::Dbi;
+  line.input_path = files.front();
   line.options.source_name = line.input_path;
   return line;
 }
@@ -158,7 +166,8 @@ void list_tables(const Listing& listing) {
 void convert(const Listing& listing, const CommandLine& line) {
   const std::string pattern = convert_listing(listing, line.options);
   if (line.output_path) {
-    replace_file({.path = *line.output_path, .input_path = line.input_path, .sync = line.sync}, pattern);
+    const Sync sync = line.sync ? Sync::ToDisk : Sync::No;
+    replace_file({.path = *line.output_path, .input_path = line.input_path, .sync = sync}, pattern);
   } else {
     write_to_standard_output(pattern);
   }
@@ -170,7 +179,7 @@ void convert(const Listing& listing, const CommandLine& line) {
 int run(const CommandLine& line) {
   try {
     const Listing listing = read_listing_file(line.input_path);
-    if (line.mode == Mode::List) {
+    if (line.list) {
       list_tables(listing);
     } else {
       convert(listing, line);
@@ -190,19 +199,20 @@ int run(const CommandLine& line) {
 }
 
 int main_with(const std::vector<std::string_view>& arguments) {
-  for (std::string_view argument : arguments) {
-    if (argument == "--") break;
-    if (argument == "-h" || argument == "--help") {
-      std::printf("%s\n%s", usage_text, help_text);
-      return EXIT_SUCCESS;
-    }
-    if (argument == "--version") {
-      std::printf("nec2pat %s\n", NEC2PAT_VERSION);
-      return EXIT_SUCCESS;
-    }
-  }
   try {
-    return run(parse_command_line(arguments));
+    const CommandLine line = parse_command_line(arguments);
+    switch (line.action) {
+      case CommandLineAction::ShowHelp:
+        std::fputs(help_text().c_str(), stdout);
+        return EXIT_SUCCESS;
+      case CommandLineAction::ShowVersion:
+        std::printf("%s\n", version_line("nec2pat").c_str());
+        return EXIT_SUCCESS;
+      case CommandLineAction::Refuse:
+      case CommandLineAction::Run:
+        break;
+    }
+    return run(line);
   } catch (const UsageError& error) {
     std::fprintf(stderr, "nec2pat: %s\n%s", error.message.c_str(), usage_text);
     return 2;
@@ -226,11 +236,17 @@ std::terminate_handler default_terminate = nullptr;
   std::abort();
 }
 
+// The handler is in place before any static object is made: the command
+// line's library makes some, and memory can run out there already.
+struct TerminateHandlerFromTheStart {
+  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+};
+[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+
 }  // namespace
 }  // namespace kalmur::convert
 
 int main(int argc, char** argv) {
-  kalmur::convert::default_terminate = std::set_terminate(kalmur::convert::terminate_without_memory);
   // A file size limit is a write error ("File too large") told like any
   // other, not an ending without a word.
   std::signal(SIGXFSZ, SIG_IGN);

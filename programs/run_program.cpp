@@ -11,6 +11,7 @@
 #include "programs/run_program.h"
 
 #include <sys/stat.h>
+#include <errno.h>  // program_invocation_short_name
 #include <unistd.h>
 
 #include <cstdio>
@@ -276,13 +277,13 @@ int run(const Program& program, const CommandLine& line) {
 
 int run_command_line(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
-  CommandLine line = parse_command_line(arguments_of(argc, argv));
+  CommandLine line = parse_command_line(arguments_of(argc, argv), name);
   switch (line.action) {
     case CommandLine::Action::ShowHelp:
       std::fputs(usage_text(name).c_str(), stdout);
       return 0;
     case CommandLine::Action::ShowVersion:
-      std::printf("%s %s\n", name.c_str(), KALMUR_VERSION);
+      std::printf("%s\n", version_line(name).c_str());
       return 0;
     case CommandLine::Action::Refuse:
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usage_text(name).c_str());
@@ -299,8 +300,10 @@ const Profile* running_profile = nullptr;
 // the runtime ends the program with no exception under way. That is told
 // as running out of memory; any other ending this way stays as it was.
 [[noreturn]] void terminate_without_memory() {
-  if (!std::current_exception() && running_profile) {
-    const std::string_view name = running_profile->module_name;
+  if (!std::current_exception()) {
+    // Before main the program is known by the name it was started with.
+    const std::string_view name =
+        running_profile ? running_profile->module_name : std::string_view(program_invocation_short_name);
     constexpr std::string_view message = ": Out of memory\n";
     if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
       if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
@@ -311,11 +314,17 @@ const Profile* running_profile = nullptr;
   std::abort();
 }
 
+// The handler is in place before any static object is made: the command
+// line's library makes some, and memory can run out there already.
+struct TerminateHandlerFromTheStart {
+  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+};
+[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+
 }  // namespace
 
 int run_program(const Program& program, int argc, char** argv) {
   running_profile = &program.profile;
-  default_terminate = std::set_terminate(terminate_without_memory);
   try {
     return run_command_line(program, argc, argv);
   } catch (const std::bad_alloc&) {

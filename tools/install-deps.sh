@@ -3,7 +3,7 @@
 # only when one is missing. Pass extra package names to install them too.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev
+packages=(cmake ninja-build g++ make pkg-config libpng-dev zlib1g-dev libgtest-dev libcli11-dev
           libbenchmark-dev libsdl2-dev console-setup-linux python3
           xvfb xauth xdotool x11-apps imagemagick nec2c strace "$@")
 

@@ -64,6 +64,10 @@ TEST(Nec2patProgram, CommandLines) {
       {"--table 0 " + yagi, 2, "", "--table counts from 1"},
       {"--table", 2, "", "--table needs a value"},
       {"--colour " + yagi, 2, "", "unknown option --colour"},
+      {"-x.out", 2, "", "unknown option -x.out; a file name that starts with '-' goes after '--': nec2pat -- -x.out"},
+      {"--dbi=yes " + yagi, 2, "", "--dbi takes no value"},
+      {"--table=1 --turn=-90 -o", 2, "", "-o needs a value"},
+      {"--table 2 --help", 0, "Usage: nec2pat [--table N]", ""},
       {yagi + " " + two, 2, "", "more than one listing"},
       {"--list --dbi " + two, 2, "", "--list takes no other option"},
       {"/nonexistent/deck.out", 1, "", "nec2pat: /nonexistent/deck.out: cannot open it: No such file"},
@@ -79,6 +83,7 @@ TEST(Nec2patProgram, CommandLines) {
       {one_cut, 0, "ANGLE",
        "nec2pat: warning: the table holds a single cut (one vertical angle): kalmur draws it only as a polar plot "
        "(kalmur --polar, coming soon)"},
+      {"--table=2 --turn=-90 " + two, 0, "ANGLE", ""},
   };
   for (const Case& c : cases) {
     const Outcome outcome = nec2pat(c.arguments);

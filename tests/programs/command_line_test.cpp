@@ -32,6 +32,8 @@ TEST(CommandLine, TableOfCommandLines) {
       {{"--", "-b"}, Action::Run, "-b", std::nullopt, false},
       {{"-b", "--", "--help"}, Action::Run, "--help", std::nullopt, true},
       {{"-"}, Action::Run, "-", std::nullopt, false},
+      {{"-o", "-", "-b"}, Action::Run, std::nullopt, "-", true},
+      {{"-b", "--", "-b.pat"}, Action::Run, "-b.pat", std::nullopt, true},
       {{"-h"}, Action::ShowHelp, std::nullopt, std::nullopt, false},
       {{"a.pat", "--help"}, Action::ShowHelp, "a.pat", std::nullopt, false},
       {{"--version"}, Action::ShowVersion, std::nullopt, std::nullopt, false},
@@ -42,6 +44,11 @@ TEST(CommandLine, TableOfCommandLines) {
       {{"-o"}, Action::Refuse, std::nullopt, std::nullopt, false},
       {{"--output="}, Action::Refuse, std::nullopt, std::nullopt, false},
       {{"--bogus", "--help"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"a.pat", "b.pat", "--help"}, Action::ShowHelp, "a.pat", std::nullopt, false},
+      {{"-b.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"-5.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--output=", "a.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{"--batch=true"}, Action::Refuse, std::nullopt, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -64,6 +71,32 @@ TEST(CommandLine, RefusalNamesWhatWasWrong) {
   std::string problem = parse_command_line(two_files).problem;
   EXPECT_NE(problem.find("a.pat"), std::string::npos);
   EXPECT_NE(problem.find("b.pat"), std::string::npos);
+}
+
+TEST(CommandLine, RefusalsInTheProgramsWords) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-bx"}, "unknown option '-x' in '-bx'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"-b.pat"},
+       "unknown option '-.' in '-b.pat'; a file name that starts with '-' goes after '--': kalmur1 -- -b.pat"},
+      {{"-b", "-dipole.pat"},
+       "unknown option '-d' in '-dipole.pat'; a file name that starts with '-' goes after '--': kalmur1 -b -- "
+       "-dipole.pat"},
+      {{"-bo"}, "option '-o' needs a file name"},
+      {{"--output"}, "option '--output' needs a file name"},
+      {{"--output="}, "the output file name is empty"},
+      {{"-o", ""}, "the output file name is empty"},
+      {{"--batch=yes"}, "option '--batch' takes no value"},
+      {{"a.pat", "b.pat", "c.pat"}, "one pattern file at a time: 'a.pat' and 'b.pat'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
+  }
 }
 
 TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {

@@ -50,6 +50,8 @@ for program in kalmur kalmur1; do
   check $program 2 "" "^Usage: $program " - -- --bogus
   check $program 2 "" "^$program: one pattern file at a time" - -- "$inputs/good.pat" "$inputs/good.pat"
   check $program 2 "" "needs a file name" - -- -o
+  check $program 2 "" "^$program: unknown option '-d' in '-dash.pat'; .* after '--': $program -b -- -dash.pat$" - -- \
+    -b -dash.pat
   # The old way: the reply from standard input, which is empty here.
   # Nothing drawn before the run ended: no picture.
   check $program 1 "^FILE TO PLOT\? $" "^$program: Input past end of file$" - --

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installing into a temporary prefix: both programs, their manual pages and
 # the window module land under it, and the installed programs run from
-# there: they tell their version, draw a picture, and find the window
-# module in its installed place. Called with the build folder.
+# there: they tell their version (nec2pat the same one), draw a picture,
+# and find the window module in its installed place. Called with the build
+# folder.
 set -u
 source "$(dirname "$0")/../support/script_checks.sh"
 prefix=$tmp/prefix
@@ -26,6 +27,9 @@ for program in kalmur kalmur1; do
   [ -s "$tmp/dipole_free_space.png" ] || fail "installed $program: no dipole_free_space.png"
   rm -f "$tmp/dipole_free_space.png"
 done
+
+# One version for every program.
+[ "$("$prefix/bin/nec2pat" --version)" = "nec2pat $version" ] || fail "nec2pat --version is not 'nec2pat $version'"
 
 # The module is found where it was installed: without a display the
 # window library itself is what fails, not the loading of the module.
