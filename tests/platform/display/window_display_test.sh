@@ -13,7 +13,7 @@ examples=$source_dir/examples
 
 skip() {
   echo "SKIPPED: $*"
-  exit 0
+  exit 77
 }
 for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
@@ -181,26 +181,49 @@ test_finished_picture_and_end_keys() {
   [ "$status" = 0 ] || fail "kalmur: exit status $status after the two end keys, not 0"
 }
 
-# Pause, right after the name, holds the run (the picture takes well under
-# a second) until the break, which ends the run with the break report and
-# one more key.
-test_pause_then_control_c() {
+# True when two saved screens have the same top text row (the prompt's).
+same_top_row() {
+  convert "$1" -crop 640x16+0+0 -depth 8 "rgb:$work/top1.rgb" &&
+    convert "$2" -crop 640x16+0+0 -depth 8 "rgb:$work/top2.rgb" && cmp -s "$work/top1.rgb" "$work/top2.rgb"
+}
+
+# Pause at the prompt holds the run: the window says so in its title
+# before the file name is typed, and the name and its Enter wait. Ctrl-C
+# ends the pause and the run at the prompt, the name never taken (the
+# break report's screen keeps the prompt's row as it was) and nothing
+# drawn, with the break report and one more key; Pause again lets the run
+# take the name and draw the picture to the end.
+# Usage: test_pause_at_the_prompt KEY_THAT_ENDS_THE_PAUSE EXIT_STATUS
+test_pause_at_the_prompt() {
+  local release=$1 expected=$2
   start_program kalmur || return
-  answer_prompt kalmur dense.pat Pause || return
+  if ! wait_for 20 screen_saved; then
+    fail "kalmur: the file-name prompt was not reached: $(cat "$work/kalmur.out")"
+    return
+  fi
+  mv "$work/screen.png" "$work/prompt.png"
+  xdotool key Pause
   if ! wait_for 20 window_title_is "kalmur (paused)"; then
     fail "kalmur: the window's title is '$(xdotool getwindowname "$window")' after Pause"
+    return
   fi
-  # Held a while longer than the whole picture takes, the run stays where it is.
-  sleep 1
-  window_title_is "kalmur (paused)" || fail "kalmur: the pause ended by itself"
-  screen_saved && fail "kalmur: the run went on to a key wait during the pause"
-  xdotool key ctrl+c
-  if ! wait_for 60 screen_saved; then
-    fail "kalmur: no break report after Ctrl-C"
+  xdotool type --delay 20 dense.pat
+  xdotool key Return "$release"
+  if [ "$release" = ctrl+c ]; then
+    if ! wait_for 60 screen_saved; then
+      fail "kalmur: no break report after Ctrl-C during the pause"
+      return
+    fi
+    if ! same_top_row "$work/prompt.png" "$work/screen.png"; then
+      fail "kalmur: the run took the file name or drew while paused (its screen is in $build/window_display_test/)"
+      mkdir -p "$build/window_display_test" && cp "$work/screen.png" "$build/window_display_test/break_report.png"
+    fi
+  elif ! wait_for 120 screen_saved; then
+    fail "kalmur: the picture was not finished after the pause ended: $(cat "$work/kalmur.out")"
     return
   fi
   press_until_ended space
-  [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
+  [ "$status" = "$expected" ] || fail "kalmur: exit status $status after $release during the pause, not $expected"
 }
 
 # Losing the connection to the X server, the server gone or the program's
@@ -316,7 +339,8 @@ sys.stdout.write("".join(line + "\r\n" for line in lines))
 PATTERN
 
 test_finished_picture_and_end_keys
-test_pause_then_control_c
+test_pause_at_the_prompt ctrl+c 130
+test_pause_at_the_prompt Pause 0
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
 test_closing_the_window kalmur1 drawing 0
