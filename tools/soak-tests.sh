@@ -46,7 +46,7 @@ for round in $(seq "$rounds"); do
   # ctest's closing list: "<tab>223 - window_display_test (Failed)".
   names=$(sed -n '/^The following tests FAILED:/,$s/^[[:space:]]*[0-9][0-9]* - \(.*\) ([^)]*)$/\1/p' "$log")
   [ -n "$names" ] || names="(no test named: see $log)"
-  echo "run $round of $rounds: FAILED ($((SECONDS - start)) s): $(echo $names)"
+  echo "run $round of $rounds: FAILED ($((SECONDS - start)) s): $(tr '\n' ' ' <<<"$names")"
   while read -r name; do
     failed_in[$name]+=" $round"
   done <<<"$names"
@@ -56,7 +56,7 @@ stop_load
 echo
 echo "$failed_runs of $rounds runs failed under a load of two busy loops"
 for name in "${!failed_in[@]}"; do
-  runs=(${failed_in[$name]})
+  read -ra runs <<<"${failed_in[$name]}"
   echo "  $name: failed in ${#runs[@]} run(s):${failed_in[$name]}"
 done | sort
 [ "$failed_runs" -eq 0 ] || echo "the output of each failed run is in $logs/"
