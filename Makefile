@@ -23,9 +23,10 @@ build: test-deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMUR_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only the program the demo runs, without the tests and what they need.
+# Only the program the demo runs, without the tests and what they need (a
+# build folder that has the tests keeps them).
 demo: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALMUR_TESTS=OFF
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DKALMUR_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target kalmur
 	printf '%s\n' "$(DEMO_PATTERN)" | KALMUR_DISPLAY=none KALMUR_SCREEN=demo.png $(BUILD)/kalmur
 	@echo "The picture is in demo.png"
