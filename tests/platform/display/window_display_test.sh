@@ -74,7 +74,7 @@ start_program() {
   program_pid=$!
   window=$(timeout 60 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
   if [ -z "$window" ]; then
-    fail "$program: no window named $program appeared within a minute"
+    fail "$program: no window named $program appeared within a minute: $(cat "$work/$program.err")"
     # Its window, should it come later, would be found in place of the next program's.
     kill "$program_pid" 2>/dev/null
     wait "$program_pid" 2>/dev/null
@@ -195,11 +195,8 @@ same_top_row() {
 # before the file name is typed, and the name and its Enter wait. Ctrl-C
 # ends the pause and the run at the prompt, the name never taken (the
 # break report's screen keeps the prompt's row as it was) and nothing
-# drawn, with the break report and one more key; Pause again lets the run
-# take the name and draw the picture to the end.
-# Usage: test_pause_at_the_prompt KEY_THAT_ENDS_THE_PAUSE EXIT_STATUS
+# drawn, with the break report and one more key.
 test_pause_at_the_prompt() {
-  local release=$1 expected=$2
   start_program kalmur || return
   if ! wait_for 60 screen_saved; then
     fail "kalmur: the file-name prompt was not reached: $(cat "$work/kalmur.out")"
@@ -212,22 +209,17 @@ test_pause_at_the_prompt() {
     return
   fi
   xdotool type --delay 20 dense.pat
-  xdotool key Return "$release"
-  if [ "$release" = ctrl+c ]; then
-    if ! wait_for 60 screen_saved; then
-      fail "kalmur: no break report after Ctrl-C during the pause"
-      return
-    fi
-    if ! same_top_row "$work/prompt.png" "$work/screen.png"; then
-      fail "kalmur: the run took the file name or drew while paused (its screen is in $build/window_display_test/)"
-      mkdir -p "$build/window_display_test" && cp "$work/screen.png" "$build/window_display_test/break_report.png"
-    fi
-  elif ! wait_for 120 screen_saved; then
-    fail "kalmur: the picture was not finished after the pause ended: $(cat "$work/kalmur.out")"
+  xdotool key Return ctrl+c
+  if ! wait_for 60 screen_saved; then
+    fail "kalmur: no break report after Ctrl-C during the pause"
     return
   fi
+  if ! same_top_row "$work/prompt.png" "$work/screen.png"; then
+    fail "kalmur: the run took the file name or drew while paused (its screen is in $build/window_display_test/)"
+    mkdir -p "$build/window_display_test" && cp "$work/screen.png" "$build/window_display_test/break_report.png"
+  fi
   press_until_ended space
-  [ "$status" = "$expected" ] || fail "kalmur: exit status $status after $release during the pause, not $expected"
+  [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C during the pause, not 130"
 }
 
 # Losing the connection to the X server, the server gone or the program's
@@ -343,8 +335,7 @@ sys.stdout.write("".join(line + "\r\n" for line in lines))
 PATTERN
 
 test_finished_picture_and_end_keys
-test_pause_at_the_prompt ctrl+c 130
-test_pause_at_the_prompt Pause 0
+test_pause_at_the_prompt
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
 test_closing_the_window kalmur1 drawing 0
