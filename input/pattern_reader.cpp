@@ -6,6 +6,7 @@
 
 #include "geometry/conversion.h"
 #include "platform/console/text.h"
+#include "platform/system/failure.h"
 
 namespace kalmur {
 
@@ -156,6 +157,22 @@ Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith&
   }
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
+}
+
+std::optional<float> peak_level_db(TextFile& file, Progress& progress) {
+  file.on_each_buffer([&progress] { progress.check(); });
+  std::optional<float> peak;
+  try {
+    if (!find_header(file, progress)) return peak;
+    do {
+      progress.check();
+      const float level_db = read_sample_item(file.read_item()).third_level_db;
+      peak = peak ? std::max(*peak, level_db) : level_db;
+    } while (!file.at_end());
+  } catch (const Failure& failure) {
+    if (failure.code() == ErrorCode::Break) throw;
+  }
+  return peak;
 }
 
 }  // namespace kalmur

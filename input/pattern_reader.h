@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/point_table.h"
@@ -55,5 +56,13 @@ SampleItem read_sample_item(std::string_view item);
 // into point n; the progress counts the samples.
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                      PointTable& points, Progress& progress);
+
+// The largest third level of the samples, read as read_pattern reads
+// them: a first pass for the scales that set every radius against the
+// peak. Where the reading would fail, the pass stops quietly with the
+// samples before: the reading itself then fails at that sample or before
+// it, with its place and report. A break still ends the run. Nothing
+// without a sample.
+std::optional<float> peak_level_db(TextFile& file, Progress& progress);
 
 }  // namespace kalmur
