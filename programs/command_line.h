@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/settings.h"
 #include "programs/option_table.h"
 
 namespace kalmur {
@@ -17,12 +18,21 @@ struct CommandLine {
   std::optional<std::string> output;  // where the screen is saved
   bool batch = false;                 // no key waits: each is answered at once
   bool sync = false;                  // each save waits until the PNG is on the disk
+  bool shade = false;                 // the level colours a ramp of ten
+  LevelScale scale{};                 // how a level sets the radius
+  View view{};                        // where the picture is seen from
+  std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::string problem;                // why the command line was refused
 };
 
 // The arguments after the program's name, for `program` (kalmur or
 // kalmur1), whose name the refusals' hints hold.
 CommandLine parse_command_line(std::span<const std::string_view> arguments, std::string_view program = "kalmur");
+
+// --view's AZ[,EL] and --scale's NAME[:FLOOR], or nothing when the text
+// is none.
+std::optional<View> view_named(std::string_view text);
+std::optional<LevelScale> scale_named(std::string_view text);
 
 // The help text, for `program`.
 std::string usage_text(std::string_view program);

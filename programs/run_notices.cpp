@@ -30,15 +30,21 @@ bool about_the_file(ErrorCode code, Place place) {
 }  // namespace
 
 std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code, Place place,
-                                         std::string_view file_name) {
+                                         std::string_view file_name, std::string_view view_given) {
   if (code == ErrorCode::Break) return {};
   const char* text = profile.messages.text_for(code);
   std::string message = text ? text : "Unprintable error";
   if (!file_name.empty() && about_the_file(code, place)) message += ": " + std::string(file_name);
   std::vector<std::string> notices{message};
+  const bool on_the_screen = place.phase == static_cast<std::uint16_t>(Phase::Patches) ||
+                             place.phase == static_cast<std::uint16_t>(Phase::Rings);
+  const std::string seen_from = view_given.empty() ? "" : " seen from --view " + std::string(view_given);
   if (code == ErrorCode::IllegalFunctionCall && place.phase == static_cast<std::uint16_t>(Phase::Patches)) {
-    notices.emplace_back(
-        "the picture does not fit the screen: the levels should be relative, the largest about 0 dB");
+    notices.push_back("the picture" + seen_from +
+                      " does not fit the screen: the levels should be relative, the largest about 0 dB" +
+                      (view_given.empty() ? "" : ", or another view may fit"));
+  } else if (on_the_screen && !view_given.empty()) {
+    notices.push_back("the picture" + seen_from + " could not be drawn: another view may fit");
   }
   return notices;
 }

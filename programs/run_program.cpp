@@ -119,8 +119,10 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Program& program, const Console& console, ScreenFile::Notice tell)
-      : program_(program), profile_(program.profile), console_(console), tell_(std::move(tell)) {}
+  StandardErrorNotices(const Program& program, const Console& console, ScreenFile::Notice tell,
+                       std::string view_given)
+      : program_(program), profile_(program.profile), console_(console), tell_(std::move(tell)),
+        view_given_(std::move(view_given)) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
     tell(reading_notices(reading, console_.last_reply(), look()));
@@ -128,7 +130,7 @@ class StandardErrorNotices : public RunNotices {
     file_told_ = true;
   }
   void failed(ErrorCode code, const Place& place) override {
-    tell(failure_notices(profile_, code, place, console_.last_reply()));
+    tell(failure_notices(profile_, code, place, console_.last_reply(), view_given_));
     // Out of memory, the file is not looked at: that needs memory too.
     if (code == ErrorCode::Break || code == ErrorCode::OutOfMemory) return;
     tell(failure_hints(code, look(), console_.last_reply(), program_.largest_fitting_level_db));
@@ -153,6 +155,7 @@ class StandardErrorNotices : public RunNotices {
   const Profile& profile_;
   const Console& console_;
   ScreenFile::Notice tell_;
+  std::string view_given_;  // --view as typed, empty without it
   bool file_opened_ = false;
   bool file_told_ = false;
   std::optional<FileLook> look_;
@@ -244,9 +247,12 @@ int run_with_display(const Program& program, const CommandLine& line) {
   Console console(profile, *screen, *choice.display, screen_file);
   console.set_screen_saves(screen_saves(screen_file, headless));
   auto state = std::make_unique<RunState>(profile, program.rules, console);
-  StandardErrorNotices notices(program, console, tell);
+  StandardErrorNotices notices(program, console, tell, line.view_given.value_or(""));
   RunOptions options;
   options.notices = &notices;
+  options.view = line.view;
+  options.scale = line.scale;
+  options.shading = line.shade ? Shading::Ramp : Shading::Flat;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });
   const int reported = status_of_picture(*state, run_and_report(*state, std::move(options)));
   int status = save_at_the_end(profile, console, screen_file, notices, reported);
