@@ -12,6 +12,27 @@ namespace kalmur {
 
 namespace {
 
+// --scale's value into its field, or why it cannot be.
+OptionTable::Take scale_into(LevelScale& field) {
+  return [&field](const std::string& text) -> std::optional<std::string> {
+    const std::optional<LevelScale> scale = scale_named(text);
+    if (!scale) return "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not '" + text + "'";
+    field = *scale;
+    return std::nullopt;
+  };
+}
+
+// --view's value into its field, and as typed for the notices.
+OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
+  return [&field, &typed](const std::string& text) -> std::optional<std::string> {
+    const std::optional<View> view = view_named(text);
+    if (!view) return "--view takes AZ[,EL] in degrees (AZ -360 to 360, EL -90 to 90), not '" + text + "'";
+    field = *view;
+    typed = text;
+    return std::nullopt;
+  };
+}
+
 // The options, one line each; the help wraps each sentence beside the
 // option's names.
 void declare_options(OptionTable& options, CommandLine& line, const std::string& program) {
@@ -27,25 +48,15 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
                 "how the level sets the radius: voltage (the amplitude, 0 dB at a sixth of full scale; the "
                 "default), power, arrl (0.89 to the power of dB/2) or db:FLOOR (a straight dB scale down to "
                 "FLOOR dB below the peak); all but voltage put the peak where voltage puts 0 dB",
-                [&line](const std::string& text) -> std::optional<std::string> {
-                  const std::optional<LevelScale> scale = scale_named(text);
-                  if (!scale) return "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not '" + text + "'";
-                  line.scale = *scale;
-                  return std::nullopt;
-                });
+                scale_into(line.scale));
   options.value("--view", "AZ[,EL]",
                 "see the picture from azimuth AZ and elevation EL, in degrees, decimals allowed (AZ -360 to 360, "
                 "EL -90 to 90, default 16.875,39.375)",
-                [&line](const std::string& text) -> std::optional<std::string> {
-                  const std::optional<View> view = view_named(text);
-                  if (!view) return "--view takes AZ[,EL] in degrees (AZ -360 to 360, EL -90 to 90), not '" + text + "'";
-                  line.view = *view;
-                  line.view_given = text;
-                  return std::nullopt;
-                });
+                view_into(line.view, line.view_given));
 }
 
-// A decimal number, without an exponent, whole: "16.875", "-30", "+5".
+// The whole text as a decimal number without an exponent: "16.875", "-30",
+// "+5".
 std::optional<long double> decimal_named(std::string_view text) {
   if (text.starts_with("+-")) return std::nullopt;
   if (text.starts_with('+')) text.remove_prefix(1);

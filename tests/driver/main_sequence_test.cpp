@@ -63,7 +63,8 @@ TEST(MainSequence, TheRingsFollowTheView) {
   for (const View& view : views) {
     for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
       TestRun run(*program);
-      run_main_sequence(run.state, {.pattern_bytes = "JUST A TITLE\r\n", .break_checking_command = false, .view = view});
+      run_main_sequence(run.state,
+                        {.pattern_bytes = "JUST A TITLE\r\n", .break_checking_command = false, .view = view});
       TestRun drawn(*program);
       auto tables = std::make_unique<RingTables>();
       Unwatched progress;
