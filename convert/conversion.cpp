@@ -49,9 +49,9 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
   const double largest_dbi = largest_total_db(table);
   if (options.scale == LevelScale::RelativeToLargest) subtract_from_levels(grid, largest_dbi);
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
-  const PatternDescription description{listing.comments, options.source_name, options.table_number,
-                                       table.frequency_mhz, table.gain_names, largest_dbi,
-                                       options.scale,       options.turn_deg};
+  const PatternDescription description{listing.comments,    options.source_name, options.table_number,
+                                       table.frequency_mhz, table.gain_names,  table.gain,
+                                       largest_dbi,         options.scale,     options.turn_deg};
   return pattern_file_text(grid, description);
 }
 

@@ -27,13 +27,21 @@ std::string hundredths(double value) {
   return text == "-0.00" ? "0.00" : text;
 }
 
-std::string degrees(double value) { return hundredths(value) + " deg"; }
+// Angles to hundredths without the zeros after them: 25, 61.25.
+std::string angle(double value) {
+  std::string text = hundredths(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string degrees(double value) { return angle(value) + " deg"; }
 
 std::string range_text(const AngleRange& range) {
   if (range.count == 0) return "none";
-  if (range.count == 1) return hundredths(range.first_deg);
-  std::string text = hundredths(range.first_deg) + " to " + hundredths(range.last_deg);
-  return text + (range.step_deg ? " step " + hundredths(*range.step_deg) : " in uneven steps");
+  if (range.count == 1) return degrees(range.first_deg);
+  std::string text = angle(range.first_deg) + " to " + angle(range.last_deg);
+  return text + (range.step_deg ? " step " + degrees(*range.step_deg) : " deg in uneven steps");
 }
 
 std::string level_text(const std::optional<double>& level_db) {
@@ -59,8 +67,8 @@ std::string peak_text(const FiguresReport& report) {
 
 std::string beamwidth_text(const std::optional<Beamwidth>& beamwidth) {
   if (!beamwidth) return not_known;
-  return degrees(beamwidth->width_deg) + " (from " + hundredths(beamwidth->from_deg) + " to " +
-         hundredths(beamwidth->to_deg) + ")";
+  return degrees(beamwidth->width_deg) + " (from " + angle(beamwidth->from_deg) + " to " +
+         angle(beamwidth->to_deg) + ")";
 }
 
 std::string azimuth_beamwidth_text(const PatternFigures& figures) {

@@ -10,6 +10,7 @@
 
 #include "convert/conversion_error.h"
 #include "convert/grid.h"
+#include "figures/pattern_labels.h"
 #include "tests/convert/nec_listing.h"
 #include "tests/support/test_run.h"
 
@@ -85,7 +86,39 @@ TEST(NecConversion, RowsOfThirtySevenAzimuthsAfterTheDecksComments) {
   ASSERT_GE(pattern.free_text.size(), 4u);
   // The comma became a semicolon: the reader would end the item there.
   EXPECT_EQ(pattern.free_text[0], "THREE-ELEMENT YAGI FOR 14.2 MHZ; 10 M ABOVE REAL GROUND");
-  EXPECT_NE(pattern.free_text.back().find("11.89 DBI"), std::string::npos) << pattern.free_text.back();
+}
+
+// The label lines end the free text, where the programs find them.
+TEST(NecConversion, LabelLinesTellTheFrequencyTheReferenceAndTheGain) {
+  const std::string two_gains = "tests/convert/decks/yagi_directive_gain.nec";
+  struct Case {
+    std::string deck;
+    ConversionOptions options;
+    double frequency_mhz, dbi_at_0_db;
+    GainKind gain;
+    std::string levels_line;
+  };
+  const Case cases[] = {
+      {yagi, options_with(LevelScale::RelativeToLargest), 14.2, largest_yagi_dbi, GainKind::Power,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF 11.89 DBI"},
+      {yagi, options_with(LevelScale::Dbi), 14.2, 0, GainKind::Power,
+       "LEVELS IN DBI   LARGEST TOTAL POWER GAIN 11.89 DBI"},
+      {two_gains, options_with(LevelScale::RelativeToLargest, 0, 2), 14.4, 11.92, GainKind::Power,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF 11.92 DBI"},
+      {two_gains, options_with(LevelScale::RelativeToLargest, 0, 3), 14.4, 11.92, GainKind::Directive,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL DIRECTIVE GAIN OF 11.92 DBI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels_line + " table " + std::to_string(c.options.table_number));
+    const ReadBack pattern = converted(c.deck, c.options);
+    const PatternLabels labels = labels_in(pattern.free_text);
+    EXPECT_EQ(labels.frequency_mhz, c.frequency_mhz);
+    EXPECT_EQ(labels.dbi_at_0_db, c.dbi_at_0_db);
+    EXPECT_EQ(labels.gain, c.gain);
+    ASSERT_GE(pattern.free_text.size(), 4u);
+    EXPECT_EQ(pattern.free_text[pattern.free_text.size() - 4], c.levels_line);
+    EXPECT_FALSE(is_label_line(title_in(pattern.free_text)));
+  }
 }
 
 TEST(NecConversion, FinerAzimuthsThinnedAndTheRowClosedAtThreeSixty) {
