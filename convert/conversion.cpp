@@ -68,4 +68,16 @@ std::string table_summary(const PatternTable& table, int table_number) {
   return text;
 }
 
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
+  const PatternTable& table = table_numbered(listing, table_number);
+  std::vector<FigureSample> samples;
+  samples.reserve(table.samples.size());
+  for (const PatternSample& sample : table.samples) samples.push_back({sample.theta_deg, sample.phi_deg, sample.total_db});
+  PatternLabels labels;
+  if (table.frequency_mhz > 0) labels.frequency_mhz = table.frequency_mhz;
+  labels.dbi_at_0_db = 0.0;
+  labels.gain = table.gain;
+  return {source_name, title_in(listing.comments), labels, figures_of(samples)};
+}
+
 }  // namespace kalmur::convert

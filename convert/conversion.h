@@ -6,6 +6,7 @@
 
 #include "convert/listing.h"
 #include "convert/pattern_writer.h"
+#include "figures/figures_report.h"
 
 namespace kalmur::convert {
 
@@ -24,5 +25,10 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
 // One line about a table: its number, frequency, number of directions,
 // THETA and PHI ranges and steps, and largest total gain.
 std::string table_summary(const PatternTable& table, int table_number);
+
+// The figures of a table in dBi, from every direction it holds (before the
+// thinning to the pattern file's azimuths); `source_name` is the listing's
+// name, the title the deck's first comment.
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name);
 
 }  // namespace kalmur::convert

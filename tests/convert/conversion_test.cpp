@@ -121,6 +121,25 @@ TEST(NecConversion, LabelLinesTellTheFrequencyTheReferenceAndTheGain) {
   }
 }
 
+// The figures of a table come from every direction it holds, in dBi.
+TEST(NecConversion, TableFiguresFromEveryDirection) {
+  const FiguresReport yagi_figures =
+      convert::table_figures(convert::parse_listing(nec_listing(yagi)), 1, "yagi.out");
+  EXPECT_EQ(yagi_figures.file, "yagi.out");
+  EXPECT_EQ(yagi_figures.title, "THREE-ELEMENT YAGI FOR 14.2 MHZ, 10 M ABOVE REAL GROUND");
+  EXPECT_EQ(yagi_figures.figures.peak_db, largest_yagi_dbi);
+  EXPECT_EQ(peak_dbi(yagi_figures), largest_yagi_dbi);
+  EXPECT_EQ(yagi_figures.figures.peak->elevation_deg, 90 - 65);
+  EXPECT_EQ(yagi_figures.figures.peak->azimuth_deg, 0);
+  EXPECT_EQ(yagi_figures.labels.frequency_mhz, 14.2);
+  EXPECT_EQ(yagi_figures.labels.gain, GainKind::Power);
+  const std::string finer = "tests/convert/decks/horizontal_dipole_phi5.nec";
+  const FiguresReport dipole = convert::table_figures(convert::parse_listing(nec_listing(finer)), 1, "dipole.out");
+  EXPECT_EQ(dipole.figures.azimuths.step_deg, 5);
+  EXPECT_EQ(dipole.figures.samples, 19 * 72);  // PHI 0 to 355
+  EXPECT_THROW(convert::table_figures(convert::parse_listing(nec_listing(finer)), 2, "dipole.out"), ConversionError);
+}
+
 TEST(NecConversion, FinerAzimuthsThinnedAndTheRowClosedAtThreeSixty) {
   const std::string deck = "tests/convert/decks/horizontal_dipole_phi5.nec";
   const std::string listing = nec_listing(deck);

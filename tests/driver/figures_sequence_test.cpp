@@ -44,7 +44,7 @@ std::string many_samples(int count) {
 FiguresReport figures_of_text(std::string text, const std::optional<std::string>& title = std::nullopt) {
   TextFile file = TextFile::from_bytes(std::move(text));
   Unwatched progress;
-  return read_figures(file, progress, "test.pat", title);
+  return read_figures(file, progress, "test.pat", title).report;
 }
 
 // What stops the drawing's reading stops the figures; what only the
