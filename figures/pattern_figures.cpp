@@ -18,7 +18,8 @@ using Hundredths = std::int64_t;
 constexpr Hundredths full_circle = 36000, half_circle = 18000, quarter_circle = 9000;
 constexpr double falls_by_db = 3;
 
-Hundredths hundredths_of(double degrees) { return std::llround(degrees * 100); }
+// Nearest, halves up: no angle lies on a half hundredth that matters.
+Hundredths hundredths_of(double degrees) { return static_cast<Hundredths>(std::floor(degrees * 100 + 0.5)); }
 double degrees_of(Hundredths value) { return static_cast<double>(value) / 100; }
 Hundredths around(Hundredths angle) { return ((angle % full_circle) + full_circle) % full_circle; }
 
@@ -26,8 +27,9 @@ struct Place {
   Hundredths elevation, azimuth;
   bool operator==(const Place&) const = default;
   bool at_a_pole() const { return elevation == quarter_circle || elevation == -quarter_circle; }
-  std::uint64_t key() const {
-    return static_cast<std::uint64_t>(elevation + quarter_circle) * full_circle + static_cast<std::uint64_t>(azimuth);
+  // Below 18001 x 36000, so within 32 bits.
+  std::uint32_t key() const {
+    return static_cast<std::uint32_t>((elevation + quarter_circle) * full_circle + azimuth);
   }
 };
 
@@ -43,8 +45,9 @@ Place place_of(double vertical_deg, double azimuth_deg) {
   return {elevation, std::abs(elevation) == quarter_circle ? 0 : around(azimuth)};
 }
 
-// The first index stored under each key: open addressing over a power of
-// two, a few times faster than a node map on the largest files.
+// The first index stored under each 32-bit key: open addressing over a
+// power of two, slots of 8 bytes, a few times faster than a node map on
+// the largest files.
 class FirstOfEach {
  public:
   explicit FirstOfEach(std::size_t expected) {
@@ -53,27 +56,26 @@ class FirstOfEach {
     mask_ = size - 1;
   }
   // The index stored under `key`, storing `index` when there was none.
-  std::size_t first(std::uint64_t key, std::size_t index) {
-    Slot& slot = slot_for(key);
-    if (!slot.used) slot = {key, index, true};
+  std::size_t first(std::uint32_t key, std::size_t index) {
+    Slot& slot = slots_[slot_for(key)];
+    if (slot.key_after == 0) slot = {key + 1, static_cast<std::uint32_t>(index)};
     return slot.index;
   }
-  std::optional<std::size_t> find(std::uint64_t key) const {
-    const Slot& slot = const_cast<FirstOfEach*>(this)->slot_for(key);
-    if (!slot.used) return std::nullopt;
+  std::optional<std::size_t> find(std::uint32_t key) const {
+    const Slot& slot = slots_[slot_for(key)];
+    if (slot.key_after == 0) return std::nullopt;
     return slot.index;
   }
 
  private:
   struct Slot {
-    std::uint64_t key = 0;
-    std::size_t index = 0;
-    bool used = false;
+    std::uint32_t key_after = 0;  // the key plus 1; 0 for an empty slot
+    std::uint32_t index = 0;
   };
-  Slot& slot_for(std::uint64_t key) {
-    std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
-    while (slots_[at].used && slots_[at].key != key) at = (at + 1) & mask_;
-    return slots_[at];
+  std::size_t slot_for(std::uint32_t key) const {
+    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    while (slots_[at].key_after != 0 && slots_[at].key_after != key + 1) at = (at + 1) & mask_;
+    return at;
   }
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
@@ -202,7 +204,10 @@ AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_o
   std::vector<Hundredths> angles;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const Hundredths angle = hundredths_of(angle_of(samples[i]));
-    if (seen.first(static_cast<std::uint64_t>(angle), i) == i) angles.push_back(angle);
+    // Angles stay within 32767 degrees either way (the reader's whole
+    // degrees, the converter's limit): their hundredths, moved up by 2^31,
+    // fit 32 bits below the largest, which the table cannot hold.
+    if (seen.first(static_cast<std::uint32_t>(angle + (Hundredths{1} << 31)), i) == i) angles.push_back(angle);
   }
   return range_of(std::move(angles));
 }
