@@ -80,4 +80,19 @@ FiguresReport table_figures(const Listing& listing, int table_number, const std:
   return {source_name, title_in(listing.comments), labels, figures_of(samples)};
 }
 
+std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format) {
+  table_numbered(listing, 1);  // a listing without tables is refused
+  std::vector<FiguresReport> reports;
+  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
+    reports.push_back(table_figures(listing, static_cast<int>(i) + 1, source_name));
+  }
+  if (format == FiguresFormat::Json) return figures_json(reports);
+  std::string text;
+  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
+    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
+    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
+  }
+  return text;
+}
+
 }  // namespace kalmur::convert

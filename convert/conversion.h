@@ -31,4 +31,9 @@ std::string table_summary(const PatternTable& table, int table_number);
 // name, the title the deck's first comment.
 FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name);
 
+// What --list prints: each table's summary line and its figures, or one
+// JSON array of the tables' figures in the listing's order. Throws
+// ConversionError for a listing without tables.
+std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format);
+
 }  // namespace kalmur::convert

@@ -117,7 +117,7 @@ std::optional<double> peak_dbi(const FiguresReport& report) {
   return *report.figures.peak_db + *report.labels.dbi_at_0_db;
 }
 
-std::string figures_text(const FiguresReport& report) {
+std::string figures_text(const FiguresReport& report, TextLines which, std::string_view indent) {
   const PatternFigures& figures = report.figures;
   const std::optional<double>& frequency = report.labels.frequency_mhz;
   const std::pair<const char*, std::string> lines[] = {
@@ -134,7 +134,8 @@ std::string figures_text(const FiguresReport& report) {
       {"-3 dB elevation", beamwidth_text(figures.beamwidth_elevation)},
   };
   std::string text;
-  for (const auto& [name, value] : lines) {
+  for (const auto& [name, value] : std::span(lines).subspan(which == TextLines::All ? 0 : 2)) {
+    text += indent;
     text += name;
     text.append(17 - std::string_view(name).size(), ' ');
     text += value + "\n";

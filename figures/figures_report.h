@@ -3,12 +3,20 @@
 // there (null where a figure is unknown).
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "figures/pattern_figures.h"
 #include "figures/pattern_labels.h"
 
 namespace kalmur {
+
+enum class FiguresFormat { Text, Json };
+
+// Which lines the text block holds: all, or the figures without the file
+// and title lines (under a line that names them already).
+enum class TextLines { All, FiguresOnly };
 
 struct FiguresReport {
   std::string file;   // the name given
@@ -21,7 +29,9 @@ struct FiguresReport {
 std::optional<double> peak_dbi(const FiguresReport& report);
 
 // Lines of "name  value", rounded to hundredths of a dB and of a degree.
-std::string figures_text(const FiguresReport& report);
+// Each line starts with `indent`.
+std::string figures_text(const FiguresReport& report, TextLines lines = TextLines::All,
+                         std::string_view indent = "");
 
 // One JSON object on one line, numbers unrounded: file, title,
 // frequency_mhz, peak_dbi, samples, peak_db, peak_azimuth, peak_elevation,

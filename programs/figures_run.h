@@ -4,11 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "figures/figures_report.h"
 #include "programs/program.h"
 
 namespace kalmur {
-
-enum class FiguresFormat { Text, Json };
 
 // Reads FILE as a drawing run reads it and prints its figures on standard
 // output. A reading that fails ends the run as a drawing run's would: the

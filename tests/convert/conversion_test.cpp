@@ -11,6 +11,8 @@
 #include "convert/conversion_error.h"
 #include "convert/grid.h"
 #include "figures/pattern_labels.h"
+
+#include <nlohmann/json.hpp>
 #include "tests/convert/nec_listing.h"
 #include "tests/support/test_run.h"
 
@@ -138,6 +140,24 @@ TEST(NecConversion, TableFiguresFromEveryDirection) {
   EXPECT_EQ(dipole.figures.azimuths.step_deg, 5);
   EXPECT_EQ(dipole.figures.samples, 19 * 72);  // PHI 0 to 355
   EXPECT_THROW(convert::table_figures(convert::parse_listing(nec_listing(finer)), 2, "dipole.out"), ConversionError);
+}
+
+// --list: every table with its figures, as text or one JSON array.
+TEST(NecConversion, TableListHoldsEveryTablesFigures) {
+  const convert::Listing listing = convert::parse_listing(nec_listing("tests/convert/decks/yagi_directive_gain.nec"));
+  const std::string text = convert::table_list(listing, "two.out", FiguresFormat::Text);
+  EXPECT_NE(text.find("3  14.4 MHz  370 directions"), std::string::npos) << text;
+  EXPECT_NE(text.find("   peak             11.92 dB = 11.92 dBi directive gain at azimuth 0 deg"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("title"), std::string::npos) << text;
+  const nlohmann::json json = nlohmann::json::parse(convert::table_list(listing, "two.out", FiguresFormat::Json));
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), listing.tables.size());
+  EXPECT_EQ(json[0]["frequency_mhz"], 14);
+  EXPECT_EQ(json[2]["frequency_mhz"], 14.4);
+  EXPECT_EQ(json[2]["peak_dbi"], 11.92);
+  EXPECT_EQ(json[2]["file"], "two.out");
+  EXPECT_EQ(json[2]["samples"], 370);
 }
 
 TEST(NecConversion, FinerAzimuthsThinnedAndTheRowClosedAtThreeSixty) {
