@@ -157,7 +157,7 @@ std::optional<double> distance_to_fall(const Cut& cut, std::size_t peak, int way
     const double level = cut[static_cast<std::size_t>(at)].level_db;
     if (level < line_db) {
       const double before = cut[static_cast<std::size_t>(previous)].level_db;
-      const double from = step == 1 ? 0 : offset_of(previous);
+      const double from = offset_of(previous);
       return from + (offset_of(at) - from) * (before - line_db) / (before - level);
     }
     previous = at;

@@ -10,7 +10,8 @@
 
 namespace kalmur {
 
-// One sample: the direction as the pattern gives it and its level.
+// One sample: the direction as the pattern gives it, within 32767 degrees
+// either way as every pattern source keeps it, and its level.
 struct FigureSample {
   double vertical_deg = 0;  // 0 straight up, 90 in the horizontal plane
   double azimuth_deg = 0;
