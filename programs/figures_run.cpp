@@ -64,7 +64,12 @@ int print_figures(const Program& program, const std::string& file, const std::op
   try {
     TextFile pattern = TextFile::open_for_input(name);
     const FiguresReading reading = read_figures(pattern, progress, file, title);
-    for (const std::string& line : reading_notices(reading.reading, name)) tell(profile, line);
+    // Without a header or a number the figures are all n/a: the notices
+    // say why. Too few rows for a patch matters to the picture only.
+    const Reading& seen = reading.reading;
+    if (!seen.header_found || seen.samples_with_a_number == 0) {
+      for (const std::string& line : reading_notices(seen, name)) tell(profile, line);
+    }
     const std::string text =
         format == FiguresFormat::Json ? figures_json(reading.report) : figures_text(reading.report);
     std::fputs(text.c_str(), stdout);
