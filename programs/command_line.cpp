@@ -16,9 +16,27 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
                    program + ".png);\n- is standard output, the report text then going to standard error");
   options.flag("-b,--batch", line.batch, "no key waits: save the final screen, print the report, end");
   options.flag("--sync", line.sync, "wait until the PNG is on the disk before going on");
+  options.flag("--figures", line.figures,
+               "print the pattern's figures (peak, front-to-back, -3 dB beamwidths) and draw nothing; needs FILE");
+  options.flag("--json", line.json, "with --figures: one JSON object instead of the text");
+  options.text("--title", "TEXT", line.title, "with --figures: the title to print instead of the file's own");
+}
+
+// What the figures go with: a file, and no picture to save.
+std::optional<std::string> figures_problem(const CommandLine& line, const OptionTable& options) {
+  if (!line.figures) {
+    if (line.json || line.title) return std::string(line.json ? "--json" : "--title") + " goes with --figures";
+    return std::nullopt;
+  }
+  if (!line.file) return "--figures needs FILE";
+  for (const char* option : {"--output", "--sync"}) {
+    if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
+  }
+  return std::nullopt;
 }
 
 std::string what_it_takes(Refusal::Value value) {
+  if (value == Refusal::Value::Text) return "a text";
   return value == Refusal::Value::WholeNumber ? "a whole number" : "a file name";
 }
 
@@ -41,6 +59,7 @@ std::string told(const Refusal& refusal) {
     case Refusal::Kind::UnwantedValue:
       return option + " takes no value";
     case Refusal::Kind::EmptyValue:
+      if (refusal.takes == Refusal::Value::Text) return option + " needs a text, not an empty one";
       return "the " + refusal.option.substr(2) + " file name is empty";
     case Refusal::Kind::NotAWholeNumber:
       return option + " takes a whole number, not '" + refusal.value + "'";
@@ -72,6 +91,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
     return refused("one pattern file at a time: '" + files[0] + "' and '" + files[1] + "'");
   }
   if (!files.empty()) line.file = files.front();
+  if (line.action != CommandLine::Action::Run) return line;
+  if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   return line;
 }
 
