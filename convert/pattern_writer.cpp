@@ -52,12 +52,20 @@ std::vector<std::string> description_lines(const PatternDescription& description
   lines.push_back(free_text("FREQUENCY " + number_text("%g", description.frequency_mhz) + " MHZ   PATTERN TABLE " +
                             std::to_string(description.table_number) + " OF " + description.source_name));
   const std::string largest = number_text("%.2f", description.largest_total_dbi) + " DBI";
-  lines.push_back(description.scale == LevelScale::Dbi
-                      ? "LEVELS IN DBI   LARGEST TOTAL GAIN " + largest
-                      : "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF " + largest);
+  const std::string gain = description.gain == GainKind::Power ? "TOTAL POWER GAIN" : "TOTAL DIRECTIVE GAIN";
+  const bool in_dbi = description.scale == LevelScale::Dbi;
+  lines.push_back(in_dbi ? "LEVELS IN DBI   LARGEST " + gain + " " + largest
+                         : "LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF " + largest);
   if (description.turn_deg != 0) {
     lines.push_back("AZIMUTHS TURNED BY " + std::to_string(description.turn_deg) + " DEG ABOUT THE VERTICAL AXIS");
   }
+  // The engine writes no frequency before a table when the deck has no FR
+  // card; the label then stays out rather than saying 0 MHz.
+  PatternLabels labels;
+  if (description.frequency_mhz > 0) labels.frequency_mhz = description.frequency_mhz;
+  labels.dbi_at_0_db = in_dbi ? 0.0 : description.largest_total_dbi;
+  labels.gain = description.gain;
+  for (std::string& line : label_lines(labels)) lines.push_back(std::move(line));
   return lines;
 }
 

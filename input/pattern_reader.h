@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/point_table.h"
 #include "base/progress.h"
@@ -56,6 +58,17 @@ SampleItem read_sample_item(std::string_view item);
 // into point n; the progress counts the samples.
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                      PointTable& points, Progress& progress);
+
+// The samples of a pattern file as they are, for the figures: read as the
+// drawing reads them, failing where the reading fails, but made into no
+// point, so that neither the point table's size nor a level too large for
+// the screen stops them. Every item before the header goes to `free_text`.
+struct SampleList {
+  bool header_found = false;
+  std::vector<SampleItem> samples;
+};
+SampleList read_sample_list(TextFile& file, Progress& progress,
+                            const std::function<void(std::string_view)>& free_text);
 
 // The largest third level of the samples, read as read_pattern reads
 // them: a first pass for the scales that set every radius against the

@@ -53,6 +53,23 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
                 "see the picture from azimuth AZ and elevation EL, in degrees, decimals allowed (AZ -360 to 360, "
                 "EL -90 to 90, default 16.875,39.375)",
                 view_into(line.view, line.view_given));
+  options.flag("--figures", line.figures,
+               "print the pattern's figures (peak, front-to-back, -3 dB beamwidths) and draw nothing; needs FILE");
+  options.flag("--json", line.json, "with --figures: one JSON object instead of the text");
+  options.text("--title", "TEXT", line.title, "with --figures: the title to print instead of the file's own");
+}
+
+// What the figures go with: a file, and no picture to save.
+std::optional<std::string> figures_problem(const CommandLine& line, const OptionTable& options) {
+  if (!line.figures) {
+    if (line.json || line.title) return std::string(line.json ? "--json" : "--title") + " goes with --figures";
+    return std::nullopt;
+  }
+  if (!line.file) return "--figures needs FILE";
+  for (const char* option : {"--output", "--sync"}) {
+    if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
+  }
+  return std::nullopt;
 }
 
 // The whole text as a decimal number without an exponent: "16.875", "-30",
@@ -71,6 +88,7 @@ std::optional<long double> decimal_named(std::string_view text) {
 std::string what_it_takes(Refusal::Value value) {
   switch (value) {
     case Refusal::Value::WholeNumber: return "a whole number";
+    case Refusal::Value::Text: return "a text";
     case Refusal::Value::Other: return "a value";
     default: return "a file name";
   }
@@ -95,6 +113,7 @@ std::string told(const Refusal& refusal) {
     case Refusal::Kind::UnwantedValue:
       return option + " takes no value";
     case Refusal::Kind::EmptyValue:
+      if (refusal.takes == Refusal::Value::Text) return option + " needs a text, not an empty one";
       if (refusal.takes == Refusal::Value::Other) return option + " needs " + what_it_takes(refusal.takes);
       return "the " + refusal.option.substr(2) + " file name is empty";
     case Refusal::Kind::NotAWholeNumber:
@@ -127,6 +146,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
     return refused("one pattern file at a time: '" + files[0] + "' and '" + files[1] + "'");
   }
   if (!files.empty()) line.file = files.front();
+  if (line.action != CommandLine::Action::Run) return line;
+  if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   return line;
 }
 

@@ -18,6 +18,9 @@ struct CommandLine {
   std::optional<std::string> output;  // where the screen is saved
   bool batch = false;                 // no key waits: each is answered at once
   bool sync = false;                  // each save waits until the PNG is on the disk
+  bool figures = false;               // print the pattern's figures, draw nothing
+  bool json = false;                  // the figures as one JSON object
+  std::optional<std::string> title;   // the figures' title instead of the file's
   bool shade = false;                 // the level colours a ramp of ten
   LevelScale scale{};                 // how a level sets the radius
   View view{};                        // where the picture is seen from

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat [--sync]] NEC_OUTPUT\n"
-    "       nec2pat --list NEC_OUTPUT\n";
+    "       nec2pat --list [--json] NEC_OUTPUT\n";
 
 constexpr const char* description_text =
     "Converts a radiation pattern table of nec2c's output listing into a pattern file\n"
@@ -42,6 +42,7 @@ constexpr const char* exit_status_text =
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;  // list the tables instead of converting one
+  bool json = false;  // the list as JSON
   bool dbi = false;   // the levels as NEC gives them
   bool sync = false;  // wait until the file is on the disk before ending
   ConversionOptions options;
@@ -73,7 +74,10 @@ void declare_options(OptionTable& table, CommandLine& line) {
                      });
   table.file("-o", "FILE", line.output_path, "write FILE, replacing it only once the whole file is written");
   table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
-  table.flag("--list", line.list, "print one line per pattern table of the listing and write nothing");
+  table.flag("--list", line.list,
+             "print one line per pattern table of the listing and its figures in dBi (from every direction, "
+             "before the thinning), and write nothing");
+  table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
 }
 
 // What --list cannot go with.
@@ -124,6 +128,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   for (const char* option : conversion_options) {
     if (line.list && table.given(option)) throw UsageError{"--list takes no other option"};
   }
+  if (line.json && !line.list) throw UsageError{"--json goes with --list"};
   if (line.dbi) line.options.scale = LevelScale::Dbi;
   line.input_path = files.front();
   line.options.source_name = line.input_path;
@@ -154,13 +159,9 @@ void warn_when_one_row(const PatternGrid& grid) {
                "polar plot (kalmur --polar, coming soon)\n");
 }
 
-void list_tables(const Listing& listing) {
-  table_numbered(listing, 1);  // a listing without tables is refused
-  std::string text;
-  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
-    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
-  }
-  write_to_standard_output(text);
+void list_tables(const Listing& listing, const CommandLine& line) {
+  write_to_standard_output(
+      table_list(listing, line.input_path, line.json ? FiguresFormat::Json : FiguresFormat::Text));
 }
 
 void convert(const Listing& listing, const CommandLine& line) {
@@ -180,7 +181,7 @@ int run(const CommandLine& line) {
   try {
     const Listing listing = read_listing_file(line.input_path);
     if (line.list) {
-      list_tables(listing);
+      list_tables(listing, line);
     } else {
       convert(listing, line);
     }

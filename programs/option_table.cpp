@@ -147,6 +147,18 @@ void OptionTable::file(const std::string& names, const std::string& value_name, 
   add_entry(names, value_name, help, Refusal::Value::FileName);
 }
 
+void OptionTable::text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
+                       const std::string& help) {
+  CLI::Option* option = app_->add_option(names);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
+    if (value.empty()) {
+      throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::Text, option->get_name())};
+    }
+    field = value;
+  });
+  add_entry(names, value_name, help, Refusal::Value::Text);
+}
+
 void OptionTable::whole_number(const std::string& names, const std::string& value_name, int& field,
                                const std::string& help, Check check) {
   CLI::Option* option = app_->add_option(names);

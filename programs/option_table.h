@@ -39,7 +39,7 @@ struct Refusal {
     BadValue,         // `said` tells what is wrong, in the option's own words
   };
   // What the option takes.
-  enum class Value { None, FileName, WholeNumber, Other };
+  enum class Value { None, FileName, WholeNumber, Text, Other };
   Kind kind = Kind::UnknownOption;
   Value takes = Value::None;
   std::string option;    // as typed where it can be told: "-o", "--output", "-."
@@ -84,6 +84,9 @@ class OptionTable {
             const std::string& help);
   // A whole number, as written in decimal with an optional sign; `check`
   // may refuse it in the option's own words.
+  // Any text but an empty one.
+  void text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
+            const std::string& help);
   void whole_number(const std::string& names, const std::string& value_name, int& field, const std::string& help,
                     Check check = {});
 

@@ -35,6 +35,7 @@
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
+#include "programs/figures_run.h"
 #include "programs/file_look.h"
 #include "programs/run_notices.h"
 
@@ -295,6 +296,9 @@ int run_command_line(const Program& program, int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usage_text(name).c_str());
       return exit_status_bad_command_line;
     case CommandLine::Action::Run: break;
+  }
+  if (line.figures) {
+    return print_figures(program, *line.file, line.title, line.json ? FiguresFormat::Json : FiguresFormat::Text);
   }
   return run(program, line);
 }

@@ -93,6 +93,14 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"-o", ""}, "the output file name is empty"},
       {{"--batch=yes"}, "option '--batch' takes no value"},
       {{"a.pat", "b.pat", "c.pat"}, "one pattern file at a time: 'a.pat' and 'b.pat'"},
+      {{"--figures"}, "--figures needs FILE"},
+      {{"--json", "a.pat"}, "--json goes with --figures"},
+      {{"--title", "T", "a.pat"}, "--title goes with --figures"},
+      {{"--figures", "--title"}, "option '--title' needs a text"},
+      {{"--figures", "-o", "x.png", "a.pat"}, "--output saves a picture, and --figures draws none"},
+      {{"--figures", "--sync", "a.pat"}, "--sync saves a picture, and --figures draws none"},
+      {{"--figures", "--json", "--title=", "a.pat"}, "option '--title' needs a text, not an empty one"},
+      {{"--figures", "--title", "", "a.pat"}, "option '--title' needs a text, not an empty one"},
       {{"--view", "north"},
        "--view takes AZ[,EL] in degrees (AZ -360 to 360, EL -90 to 90), not 'north'"},
       {{"--scale", "log"}, "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not 'log'"},
@@ -102,6 +110,16 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
   }
+}
+
+TEST(CommandLine, FiguresOptions) {
+  const std::vector<std::string_view> arguments{"--figures", "--json", "--title=A YAGI", "a.pat"};
+  const CommandLine line = parse_command_line(arguments);
+  EXPECT_EQ(line.action, Action::Run);
+  EXPECT_TRUE(line.figures);
+  EXPECT_TRUE(line.json);
+  EXPECT_EQ(line.title, "A YAGI");
+  EXPECT_EQ(line.file, "a.pat");
 }
 
 // What the view, scale and shade options set, and the values refused.
