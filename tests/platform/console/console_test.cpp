@@ -6,10 +6,8 @@
 
 #include <filesystem>
 #include <functional>
-#include <utility>
-#include <vector>
+#include <optional>
 
-#include "platform/system/break_request.h"
 #include "tests/platform/console/console_rig.h"
 #include "tests/support/test_run.h"
 

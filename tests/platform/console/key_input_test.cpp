@@ -3,10 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <utility>
-#include <vector>
+#include <optional>
 
 #include "platform/system/break_request.h"
 #include "tests/platform/console/console_rig.h"

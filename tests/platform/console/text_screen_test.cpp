@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
-#include "platform/system/break_request.h"
 #include "tests/platform/console/console_rig.h"
 #include "tests/support/test_run.h"
 
