@@ -24,7 +24,7 @@ namespace {
 void set_up_run(RunState& state, const RunOptions& options) {
   state.progress.enter(Phase::GraphicsMode);
   state.screen.set_graphics_mode();
-  state.console.clear_screen();
+  state.console.text.clear_screen();
 
   state.progress.enter(Phase::Settings);
   state.settings = make_settings(options.view, options.scale);
@@ -39,10 +39,10 @@ void set_up_run(RunState& state, const RunOptions& options) {
 // The end step: the last background clearing and the wait for a key.
 void end_step(RunState& state) {
   clear_background(state.screen);
-  state.console.locate(23, 1);
-  state.console.present();
-  state.console.poll_key();  // a key typed earlier is dropped
-  state.console.wait_key();
+  state.console.text.locate(23, 1);
+  state.console.text.present();
+  state.console.keys.poll_key();  // a key typed earlier is dropped
+  state.console.keys.wait_key();
 }
 
 // The rings from their compiled dots where the view is the one they were
@@ -62,7 +62,7 @@ void draw_picture(RunState& state, Shading shading) {
   sort_points(state);
 
   state.progress.enter(Phase::ScreenClear);
-  state.console.clear_screen();
+  state.console.text.clear_screen();
 
   state.progress.enter(Phase::Palette);
   set_up_palette(state.screen, shading);
@@ -85,14 +85,14 @@ namespace {
 
 TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
-  const std::string name = state.console.prompted_input("FILE TO PLOT");
+  const std::string name = state.console.keys.prompted_input("FILE TO PLOT");
   return TextFile::open_for_input(name);
 }
 
 // The same file again, for a second pass over it.
 TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
   if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
-  return TextFile::open_for_input(state.console.last_reply());
+  return TextFile::open_for_input(state.console.keys.last_reply());
 }
 
 // A scale that sets every radius against the peak needs the peak before
@@ -109,9 +109,9 @@ void find_peak(RunState& state, const RunOptions& options) {
 void read_pattern_file(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);
   if (options.notices) options.notices->file_opened();
-  state.console.clear_screen();
-  state.console.locate(1, 1);
-  state.console.print("Reading point number:");
+  state.console.text.clear_screen();
+  state.console.text.locate(1, 1);
+  state.console.text.print("Reading point number:");
   state.progress.count_on_row(1);
   find_peak(state, options);
   state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
@@ -120,8 +120,8 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
 }
 
 void sort_points(RunState& state) {
-  state.console.locate(2, 1);
-  state.console.print("Sorting data point:");
+  state.console.text.locate(2, 1);
+  state.console.text.print("Sorting data point:");
   state.progress.count_on_row(2);
   // Without a header no point was read: the sort still seeds points 1 and 2.
   const std::int16_t point_count = state.reading.point_count;
@@ -145,7 +145,7 @@ namespace {
 int report_failure(RunState& state, ErrorCode error, RunNotices* notices) {
   state.progress.show_waiting_count();  // the report goes below the counter
   if (notices) notices->failed(error, state.place());
-  return state.console.end_run(error, false, state.place());
+  return state.console.report.end_run(error, false, state.place());
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ int run_and_report(RunState& state, RunOptions options) {
   }
   if (!error) {
     state.progress.show_waiting_count();
-    return state.console.end_run(ErrorCode::Break, true, state.place());
+    return state.console.report.end_run(ErrorCode::Break, true, state.place());
   }
   return report_failure(state, *error, notices);
 }

@@ -120,22 +120,22 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Program& program, const Console& console, ScreenFile::Notice tell,
+  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell,
                        std::string view_given)
-      : program_(program), profile_(program.profile), console_(console), tell_(std::move(tell)),
+      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)),
         view_given_(std::move(view_given)) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
-    tell(reading_notices(reading, console_.last_reply(), look()));
-    tell(file_notices(look(), console_.last_reply(), LineEnds::Told));
+    tell(reading_notices(reading, keys_.last_reply(), look()));
+    tell(file_notices(look(), keys_.last_reply(), LineEnds::Told));
     file_told_ = true;
   }
   void failed(ErrorCode code, const Place& place) override {
-    tell(failure_notices(profile_, code, place, console_.last_reply(), view_given_));
+    tell(failure_notices(profile_, code, place, keys_.last_reply(), view_given_));
     // Out of memory, the file is not looked at: that needs memory too.
     if (code == ErrorCode::Break || code == ErrorCode::OutOfMemory) return;
-    tell(failure_hints(code, look(), console_.last_reply(), program_.largest_fitting_level_db));
-    if (!file_told_) tell(file_notices(look(), console_.last_reply(), LineEnds::Untold));
+    tell(failure_hints(code, look(), keys_.last_reply(), program_.largest_fitting_level_db));
+    if (!file_told_) tell(file_notices(look(), keys_.last_reply(), LineEnds::Untold));
     file_told_ = true;
   }
   // The screen shows the run's work on the pattern file.
@@ -148,13 +148,13 @@ class StandardErrorNotices : public RunNotices {
   }
   // The file named at the prompt, looked at once.
   const FileLook& look() {
-    if (!look_) look_ = console_.last_reply().empty() ? FileLook{} : look_at_file(console_.last_reply());
+    if (!look_) look_ = keys_.last_reply().empty() ? FileLook{} : look_at_file(keys_.last_reply());
     return *look_;
   }
 
   const Program& program_;
   const Profile& profile_;
-  const Console& console_;
+  const KeyInput& keys_;
   ScreenFile::Notice tell_;
   std::string view_given_;  // --view as typed, empty without it
   bool file_opened_ = false;
@@ -183,9 +183,9 @@ bool file_stands(const std::string& path) {
 // already, saves only when it has ended, which decides whether it may. A
 // window's run that writes a file of its own saves it at every wait as
 // well: whoever watches the file sees what the window shows.
-Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) {
-  if (headless || !screen_file.path() || file_stands(*screen_file.path())) return Console::ScreenSaves::AtTheEnd;
-  return Console::ScreenSaves::AtEveryWait;
+ScreenSaving::When screen_saves(const ScreenFile& screen_file, bool headless) {
+  if (headless || !screen_file.path() || file_stands(*screen_file.path())) return ScreenSaving::When::AtTheEnd;
+  return ScreenSaving::When::AtEveryWait;
 }
 
 // The screen at the run's end. A finished picture is saved. A run that
@@ -194,22 +194,22 @@ Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) 
 // none when it ended before the pattern file was open: the screen holds
 // nothing of it then. Otherwise the screen as the run left it shows where
 // it stopped.
-void save_by_ending(Console& console, const std::string& path, const StandardErrorNotices& notices, int status) {
+void save_by_ending(ScreenSaving& saving, const std::string& path, const StandardErrorNotices& notices, int status) {
   if (status == 0) {
-    console.save_screen(ScreenFile::Announce::Picture);
+    saving.save(ScreenFile::Announce::Picture);
   } else if (!names_standard_output(path) && file_stands(path)) {
     notices.tell(path + " is left as it was: the run ended without its picture");
   } else if (notices.file_was_opened()) {
-    console.save_screen(ScreenFile::Announce::Screen);
+    saving.save(ScreenFile::Announce::Screen);
   }
 }
 
 // The screen's last save, what waits for the end (the picture for standard
 // output), and the status they leave.
-int save_at_the_end(const Profile& profile, Console& console, ScreenFile& screen_file,
+int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
   const std::optional<std::string>& path = screen_file.path();
-  if (path && console.screen_saves() == Console::ScreenSaves::AtTheEnd) save_by_ending(console, *path, notices, status);
+  if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, *path, notices, status);
   screen_file.finish();
   return status_after_save(profile, screen_file, status);
 }
@@ -233,7 +233,7 @@ int status_of_picture(const RunState& state, int status) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
   const int status = report_lost_display(state, &notices);
-  end_process(save_at_the_end(profile, state.console, screen_file, notices, status));
+  end_process(save_at_the_end(profile, state.console.saving, screen_file, notices, status));
 }
 
 // The run itself; its status before an ending signal has its say.
@@ -246,9 +246,9 @@ int run_with_display(const Program& program, const CommandLine& line) {
   if (line.sync) screen_file.set_sync(Sync::ToDisk);
   auto screen = std::make_unique<Screen>();
   Console console(profile, *screen, *choice.display, screen_file);
-  console.set_screen_saves(screen_saves(screen_file, headless));
+  console.saving.set_when(screen_saves(screen_file, headless));
   auto state = std::make_unique<RunState>(profile, program.rules, console);
-  StandardErrorNotices notices(program, console, tell, line.view_given.value_or(""));
+  StandardErrorNotices notices(program, console.keys, tell, line.view_given.value_or(""));
   RunOptions options;
   options.notices = &notices;
   options.view = line.view;
@@ -256,7 +256,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
   options.shading = line.shade ? Shading::Ramp : Shading::Flat;
   on_display_lost([&] { end_without_display(*state, notices, screen_file); });
   const int reported = status_of_picture(*state, run_and_report(*state, std::move(options)));
-  int status = save_at_the_end(profile, console, screen_file, notices, reported);
+  int status = save_at_the_end(profile, console.saving, screen_file, notices, reported);
   // The report is told: a loss from now on (the last frame, the window
   // closing) only ends the run as it was going to end.
   on_display_lost([status] { end_process(status); });
