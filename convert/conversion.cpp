@@ -44,14 +44,22 @@ const PatternTable& table_numbered(const Listing& listing, int table_number) {
 }
 
 std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
-  const PatternTable& table = table_numbered(listing, options.table_number);
+  return pattern_file_of(table_numbered(listing, options.table_number), options);
+}
+
+std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options) {
   PatternGrid grid = make_grid(table);
-  const double largest_dbi = largest_total_db(table);
-  if (options.scale == LevelScale::RelativeToLargest) subtract_from_levels(grid, largest_dbi);
+  const double largest_level_db = largest_total_db(table);
+  if (options.scale == LevelScale::RelativeToLargest) {
+    subtract_from_levels(grid, largest_level_db);
+  } else if (table.dbi_at_0_db != 0) {
+    subtract_from_levels(grid, -table.dbi_at_0_db);
+  }
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
-  const PatternDescription description{listing.comments,    options.source_name, options.table_number,
+  const PatternDescription description{table.labels,       options.source_name, options.table_number,
                                        table.frequency_mhz, table.gain_names,  table.gain,
-                                       largest_dbi,         options.scale,     options.turn_deg};
+                                       largest_level_db + table.dbi_at_0_db,   options.scale,
+                                       options.turn_deg};
   return pattern_file_text(grid, description);
 }
 

@@ -1,5 +1,5 @@
-// The whole conversion of a parsed listing: choosing the table, laying it
-// out as rows, the levels and the turn, and the text of the pattern file.
+// The whole conversion to a pattern file: choosing the listing's table,
+// laying a table out as rows, the levels and the turn, and the text.
 #pragma once
 
 #include <string>
@@ -11,16 +11,21 @@
 namespace kalmur::convert {
 
 struct ConversionOptions {
-  int table_number = 1;  // counted from 1 in the listing's order
+  int table_number = 1;  // counted from 1 in the source's order
   LevelScale scale = LevelScale::RelativeToLargest;
   int turn_deg = 0;      // a multiple of 10
-  std::string source_name;  // the listing's name, told in the free text
+  std::string source_name;  // the source's name, told in the free text
 };
 
 // Throws ConversionError when the listing holds no table of that number.
 const PatternTable& table_numbered(const Listing& listing, int table_number);
 
 std::string convert_listing(const Listing& listing, const ConversionOptions& options);
+
+// The pattern file of any table, options.table_number naming it in the
+// free text. Throws ConversionError when its directions do not make whole
+// rows of the picture's azimuths.
+std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options);
 
 // One line about a table: its number, frequency, number of directions,
 // THETA and PHI ranges and steps, and largest total gain.
