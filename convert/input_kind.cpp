@@ -52,7 +52,7 @@ bool is_msi(const std::vector<std::string_view>& lines) {
   if (upper(first_word(first_filled(lines, false))) == "NAME") return true;
   return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
     const std::string key = upper(first_word(line));
-    return key == "HORIZONTAL" || key == "VERTICAL";
+    return (key == "HORIZONTAL" || key == "VERTICAL") && finite_number(first_word(after_first_word(line)));
   });
 }
 

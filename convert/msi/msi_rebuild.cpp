@@ -11,11 +11,6 @@ namespace kalmur::convert {
 
 namespace {
 
-// The cross-weighted method's norm of the two weights, the method's usual
-// choice: with 1 it would be a plain weighted mean, which fills the space
-// between the cuts; 2 lets the pattern fall off there.
-constexpr double weight_norm = 2;
-
 struct CutAngles {
   int h = 0;           // bearing on the horizontal cut
   int v = 0;           // angle on the vertical cut
@@ -44,14 +39,17 @@ double power_ratio_from(double attenuation_db, double reference_db) {
 double cross_weighted(const MsiFile& file, const CutAngles& at) {
   const double crossing = file.horizontal[at.crossing_h];
   const double horizon = file.vertical[at.horizon_v];
-  const double from_horizontal = file.horizontal[at.h] + horizon - crossing;
+  const double from_horizontal = file.horizontal[at.h] + (horizon - crossing);
   const double from_vertical = file.vertical[at.v];
   const double hn = power_ratio_from(file.horizontal[at.h], crossing);
   const double vn = power_ratio_from(file.vertical[at.v], horizon);
   const double w1 = vn * (1 - hn);
   const double w2 = hn * (1 - vn);
   if (w1 == 0 && w2 == 0) return from_vertical;  // on both planes, where both estimates agree
-  const double norm = std::pow(std::pow(w1, weight_norm) + std::pow(w2, weight_norm), 1 / weight_norm);
+  // The weights' 2-norm, the method's usual choice: a plain weighted mean
+  // (their sum) would fill the space between the cuts, where this lets the
+  // pattern fall off.
+  const double norm = std::hypot(w1, w2);
   // Each weight divided first, so that on a cut's plane its own estimate
   // comes out times exactly 1.
   return from_horizontal * (w1 / norm) + from_vertical * (w2 / norm);
@@ -66,7 +64,10 @@ std::string_view rebuild_name(Rebuild rebuild) {
 double rebuilt_attenuation(const MsiFile& file, Rebuild rebuild, int theta_deg, int phi_deg) {
   const CutAngles at = cut_angles(theta_deg, phi_deg);
   if (rebuild == Rebuild::CrossWeighted) return cross_weighted(file, at);
-  return file.horizontal[at.h] + file.vertical[at.v] - file.horizontal[at.crossing_h];
+  // On the vertical cut's plane the sum is the vertical cut itself, taken
+  // as it is so that no rounding moves it.
+  if (at.h == at.crossing_h) return file.vertical[at.v];
+  return file.horizontal[at.h] + (file.vertical[at.v] - file.horizontal[at.crossing_h]);
 }
 
 PatternTable table_of(const MsiFile& file, Rebuild rebuild) {

@@ -12,8 +12,9 @@
 // horizon wherever the cuts agree where they cross (boresight and back).
 //   Summing: A = H(h) + V(v) - H(boresight or back), the crossing of the
 //     two cuts in that half counted once.
-//   Cross-weighted: A = (EH w1 + EV w2) / (w1^2 + w2^2)^(1/2), the two
-//     cuts' estimates weighted by how near the direction is to each cut's
+//   Cross-weighted: A = (EH w1 + EV w2) / (w1^2 + w2^2)^(1/2), EH = H(h)
+//     plus the vertical cut's horizon less the crossing, EV = V(v): the
+//     two cuts' estimates weighted by how near the direction is to each cut's
 //     plane, where w1 = vn (1 - hn), w2 = hn (1 - vn), and hn, vn are the
 //     cuts' levels as power ratios to their crossing.
 #pragma once
