@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "convert/conversion_error.h"
+#include "convert/csv/csv_file.h"
+#include "convert/msi/msi_file.h"
 #include "convert/text_lines.h"
 
 namespace kalmur::convert {
@@ -33,8 +35,8 @@ bool is_listing(const std::vector<std::string_view>& lines) {
 // The first line that holds anything but blanks.
 std::string_view first_filled(const std::vector<std::string_view>& lines, bool skip_comments) {
   for (std::string_view line : lines) {
-    const std::string_view text = trimmed(line);
-    if (text.empty() || (skip_comments && text.front() == '#')) continue;
+    const std::string_view text = skip_comments ? without_comment(line) : trimmed(line);
+    if (text.empty()) continue;
     return text;
   }
   return {};
@@ -50,17 +52,10 @@ bool is_deck(const std::vector<std::string_view>& lines) {
 
 bool is_msi(const std::vector<std::string_view>& lines) {
   if (upper(first_word(first_filled(lines, false))) == "NAME") return true;
-  return std::any_of(lines.begin(), lines.end(), [](std::string_view line) {
-    const std::string key = upper(first_word(line));
-    return (key == "HORIZONTAL" || key == "VERTICAL") && finite_number(first_word(after_first_word(line)));
-  });
+  return std::any_of(lines.begin(), lines.end(), is_cut_line);
 }
 
-bool is_csv(const std::vector<std::string_view>& lines) {
-  const std::vector<std::string_view> header = csv_fields(first_filled(lines, true));
-  return header.size() == 3 && upper(header[0]) == "THETA" && upper(header[1]) == "PHI" &&
-         upper(header[2]) == "GAIN_DBI";
-}
+bool is_csv(const std::vector<std::string_view>& lines) { return is_csv_header(first_filled(lines, true)); }
 
 }  // namespace
 

@@ -14,8 +14,6 @@ namespace {
 // As the listing and the pattern file keep angles.
 constexpr double largest_angle_deg = 32767;
 
-std::string_view without_comment(std::string_view line) { return trimmed(line.substr(0, line.find('#'))); }
-
 // "# frequency_mhz: 14.2" and "# gain: directive", where they are.
 void read_comment(PatternTable& table, std::string_view line, int line_number) {
   const std::size_t hash = line.find('#');
@@ -37,8 +35,7 @@ void read_comment(PatternTable& table, std::string_view line, int line_number) {
 }
 
 void check_header(std::string_view line, int line_number) {
-  const std::vector<std::string_view> fields = csv_fields(line);
-  if (fields.size() != 3 || upper(fields[0]) != "THETA" || upper(fields[1]) != "PHI" || upper(fields[2]) != "GAIN_DBI") {
+  if (!is_csv_header(line)) {
     throw ConversionError("the first line is \"" + std::string(line) + "\", not the header theta,phi,gain_dbi",
                           line_number);
   }
@@ -67,6 +64,14 @@ PatternSample sample_in(std::string_view line, int line_number) {
 }
 
 }  // namespace
+
+std::string_view without_comment(std::string_view line) { return trimmed(line.substr(0, line.find('#'))); }
+
+bool is_csv_header(std::string_view fields) {
+  const std::vector<std::string_view> header = csv_fields(fields);
+  return header.size() == 3 && upper(header[0]) == "THETA" && upper(header[1]) == "PHI" &&
+         upper(header[2]) == "GAIN_DBI";
+}
 
 PatternTable parse_csv(std::string_view text) {
   PatternTable table;

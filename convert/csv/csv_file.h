@@ -19,10 +19,17 @@ namespace kalmur::convert {
 // As many directions as a listing may hold in all.
 constexpr std::size_t most_csv_directions = 250000;
 
+// The header: theta, phi and gain_dbi in any case, by any separator, no
+// comment.
+bool is_csv_header(std::string_view fields);
+
 // Throws ConversionError with the line number for a missing or other
 // header, a line without three numbers, an angle beyond 32767 degrees,
 // or more than most_csv_directions lines.
 PatternTable parse_csv(std::string_view text);
+
+// The line's fields without their comment, trimmed.
+std::string_view without_comment(std::string_view line);
 
 // Levels in dBi, numbers in their shortest exact form.
 std::string csv_text(const PatternTable& table);

@@ -13,6 +13,10 @@ namespace kalmur::convert {
 
 namespace {
 
+// Far below anything an antenna is measured to; past it a value is no
+// attenuation but a fault, and sums of such would overflow.
+constexpr double largest_attenuation_db = 1000;
+
 struct NumberedLine {
   std::string_view text;
   int number;
@@ -112,6 +116,12 @@ std::size_t read_cut(Cut& cut, std::string_view name, const std::vector<Numbered
                                 " cut: the cuts hold dB below the peak",
                             line_number);
     }
+    if (attenuation > largest_attenuation_db) {
+      throw ConversionError("an attenuation of " + std::string(words[1]) + " dB in the " + std::string(name) +
+                                " cut: past " + std::to_string(static_cast<int>(largest_attenuation_db)) +
+                                " dB there is no field to tell",
+                            line_number);
+    }
     given[index] = true;
     cut[index] = attenuation;
   }
@@ -147,6 +157,11 @@ void append_cut(std::string& text, std::string_view name, const Cut& cut) {
 }
 
 }  // namespace
+
+bool is_cut_line(std::string_view line) {
+  const std::string key = upper(first_word(line));
+  return (key == "HORIZONTAL" || key == "VERTICAL") && finite_number(first_word(after_first_word(line)));
+}
 
 MsiFile parse_msi(std::string_view text) {
   if (text.size() > largest_msi_bytes) {

@@ -40,6 +40,9 @@ struct MsiFile {
   Cut vertical{};
 };
 
+// "HORIZONTAL 360", "vertical 360": a cut's key and its count of points.
+bool is_cut_line(std::string_view line);
+
 // A file of this size is no antenna file: it is refused unread.
 constexpr std::size_t largest_msi_bytes = 1 << 20;
 

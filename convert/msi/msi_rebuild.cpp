@@ -5,6 +5,7 @@
 // horizon's loss twice.
 #include "convert/msi/msi_rebuild.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kalmur::convert {
@@ -63,11 +64,14 @@ std::string_view rebuild_name(Rebuild rebuild) {
 
 double rebuilt_attenuation(const MsiFile& file, Rebuild rebuild, int theta_deg, int phi_deg) {
   const CutAngles at = cut_angles(theta_deg, phi_deg);
-  if (rebuild == Rebuild::CrossWeighted) return cross_weighted(file, at);
+  // Behind, a horizontal cut stronger to the side than straight back and a
+  // vertical cut stronger above or below than straight back would add up
+  // to more than the peak; nothing is.
+  if (rebuild == Rebuild::CrossWeighted) return std::max(0.0, cross_weighted(file, at));
   // On the vertical cut's plane the sum is the vertical cut itself, taken
   // as it is so that no rounding moves it.
   if (at.h == at.crossing_h) return file.vertical[at.v];
-  return file.horizontal[at.h] + (file.vertical[at.v] - file.horizontal[at.crossing_h]);
+  return std::max(0.0, file.horizontal[at.h] + (file.vertical[at.v] - file.horizontal[at.crossing_h]));
 }
 
 PatternTable table_of(const MsiFile& file, Rebuild rebuild) {

@@ -17,6 +17,7 @@
 //     two cuts' estimates weighted by how near the direction is to each cut's
 //     plane, where w1 = vn (1 - hn), w2 = hn (1 - vn), and hn, vn are the
 //     cuts' levels as power ratios to their crossing.
+// Neither gives less than 0 dB attenuation: nothing stands above the peak.
 #pragma once
 
 #include <string_view>
