@@ -72,7 +72,7 @@ std::string table_summary(const PatternTable& table, int table_number) {
   char text[256];
   std::snprintf(text, sizeof text, "%d  %g MHz  %zu directions  THETA %s  PHI %s  largest total gain %.2f dBi",
                 table_number, table.frequency_mhz, table.samples.size(), range_text(thetas).c_str(),
-                range_text(phis).c_str(), largest_total_db(table));
+                range_text(phis).c_str(), largest_total_db(table) + table.dbi_at_0_db);
   return text;
 }
 
