@@ -43,11 +43,11 @@ const PatternTable& table_numbered(const Listing& listing, int table_number) {
   return listing.tables[static_cast<std::size_t>(table_number - 1)];
 }
 
-std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
-  return pattern_file_of(table_numbered(listing, options.table_number), options);
-}
+namespace {
 
-std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options) {
+// The pattern file of a table with `labels` at the head of its free text.
+std::string pattern_file_with(const PatternTable& table, const std::vector<std::string>& labels,
+                              const ConversionOptions& options) {
   PatternGrid grid = make_grid(table);
   const double largest_level_db = largest_total_db(table);
   if (options.scale == LevelScale::RelativeToLargest) {
@@ -56,11 +56,21 @@ std::string pattern_file_of(const PatternTable& table, const ConversionOptions& 
     subtract_from_levels(grid, -table.dbi_at_0_db);
   }
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
-  const PatternDescription description{table.labels,       options.source_name, options.table_number,
+  const PatternDescription description{labels,             options.source_name, options.table_number,
                                        table.frequency_mhz, table.gain_names,  table.gain,
                                        largest_level_db + table.dbi_at_0_db,   options.scale,
                                        options.turn_deg};
   return pattern_file_text(grid, description);
+}
+
+}  // namespace
+
+std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
+  return pattern_file_with(table_numbered(listing, options.table_number), listing.comments, options);
+}
+
+std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options) {
+  return pattern_file_with(table, table.labels, options);
 }
 
 std::string table_summary(const PatternTable& table, int table_number) {
