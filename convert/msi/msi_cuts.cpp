@@ -36,7 +36,8 @@ TableDirection vertical_direction(int v, double boresight_phi) {
 double attenuation(const TableLookup& lookup, TableDirection direction) {
   const std::optional<double> level = lookup.level_at(direction.theta_deg, direction.phi_deg);
   if (!level) return no_field_attenuation_db;
-  return std::min(lookup.peak_level_db() - *level, no_field_attenuation_db);
+  // 0 rather than -0, which would print as -0.00.
+  return std::max(0.0, std::min(lookup.peak_level_db() - *level, no_field_attenuation_db));
 }
 
 // How far from `start` the cut first falls `half_power_db` below its value
@@ -80,7 +81,9 @@ MsiFile msi_of(const PatternTable& table, const MsiOptions& options) {
   file.h_width_deg = half_power_width_deg(file.horizontal);
   file.v_width_deg = half_power_width_deg(file.vertical);
   file.front_to_back_db = file.horizontal[180] - file.horizontal[0];
-  file.comments = table.labels;
+  for (const std::string& label : table.labels) {
+    if (label != file.name) file.comments.push_back(label);
+  }
   if (options.elevation_deg) {
     file.comments.push_back("HORIZONTAL CUT AT " + shortest_text(*options.elevation_deg) + " DEG ELEVATION");
   }
