@@ -1,3 +1,6 @@
+// The dispatch from an input's kind to its reader. The listing is read as
+// a stream; the antenna and CSV files are small enough to read whole, up
+// to a size past which they are no such file.
 #include "convert/input_reader.h"
 
 #include <cerrno>

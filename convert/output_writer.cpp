@@ -1,3 +1,4 @@
+// The dispatch from an output format to its writer and its file kind.
 #include "convert/output_writer.h"
 
 #include "convert/csv/csv_file.h"

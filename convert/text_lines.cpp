@@ -1,3 +1,5 @@
+// Splitting text the way the antenna file and CSV readers need it: CR LF
+// or LF line ends, blanks of any kind, and numbers read whole or not at all.
 #include "convert/text_lines.h"
 
 #include <charconv>
