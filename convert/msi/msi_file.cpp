@@ -88,14 +88,15 @@ std::size_t read_cut(Cut& cut, std::string_view name, const std::vector<Numbered
   std::array<bool, cut_points> given{};
   for (int point = 0; point < cut_points; ++point) {
     ++at;
-    const std::vector<std::string_view> words = at < lines.size() ? words_of(lines[at].text) : std::vector<std::string_view>{};
-    const int line_number = at < lines.size() ? lines[at].number : lines.back().number;
-    if (words.size() != 2 || !finite_number(words[0])) {
-      if (at == lines.size() || !finite_number(words.empty() ? std::string_view() : words[0])) {
-        throw ConversionError("the " + std::string(name) + " cut ends after " + std::to_string(point) +
-                                  " of its 360 points",
-                              line_number);
-      }
+    // A line that starts with no number is the next key: the cut is short.
+    if (at == lines.size() || !finite_number(first_word(lines[at].text))) {
+      throw ConversionError("the " + std::string(name) + " cut ends after " + std::to_string(point) +
+                                " of its 360 points",
+                            at == lines.size() ? lines.back().number : lines[at].number);
+    }
+    const std::vector<std::string_view> words = words_of(lines[at].text);
+    const int line_number = lines[at].number;
+    if (words.size() != 2) {
       throw ConversionError("a point of the " + std::string(name) + " cut is not two numbers, angle and attenuation",
                             line_number);
     }

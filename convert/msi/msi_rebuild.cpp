@@ -80,7 +80,9 @@ PatternTable table_of(const MsiFile& file, Rebuild rebuild) {
   table.dbi_at_0_db = file.gain_dbi;
   if (!file.name.empty()) table.labels.push_back(file.name);
   if (!file.make.empty()) table.labels.push_back("MAKE " + file.make);
+  if (!file.tilt.empty()) table.labels.push_back("TILT " + file.tilt);
   for (const std::string& comment : file.comments) table.labels.push_back(comment);
+  for (const auto& [key, value] : file.other_keys) table.labels.push_back(key + " " + value);
   table.labels.push_back("REBUILT IN 3-D FROM THE HORIZONTAL AND VERTICAL CUTS BY THE " +
                          std::string(rebuild_name(rebuild)) + " METHOD");
   table.samples.reserve(181 * cut_points);
