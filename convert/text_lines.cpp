@@ -9,7 +9,9 @@ namespace kalmur::convert {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+// Every control character counts as a blank, as the writers print them
+// as blanks: what is read and written again reads the same.
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }
 
 std::vector<std::string_view> split_at(std::string_view line, char separator) {
   std::vector<std::string_view> fields;

@@ -17,7 +17,7 @@ std::vector<std::string_view> lines_of(std::string_view text);
 
 std::string upper(std::string_view text);
 
-// The blank-separated words of a line.
+// The blank-separated words of a line; a control character is a blank.
 std::vector<std::string_view> words_of(std::string_view line);
 std::string_view first_word(std::string_view line);
 // What follows the first word, trimmed.
