@@ -86,16 +86,45 @@ std::string table_summary(const PatternTable& table, int table_number) {
   return text;
 }
 
-FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
-  const PatternTable& table = table_numbered(listing, table_number);
+PatternFigures figures_of_table(const PatternTable& table) {
   std::vector<FigureSample> samples;
   samples.reserve(table.samples.size());
   for (const PatternSample& sample : table.samples) samples.push_back({sample.theta_deg, sample.phi_deg, sample.total_db});
+  return figures_of(samples);
+}
+
+FiguresReport table_figures(const PatternTable& table, const std::vector<std::string>& free_text,
+                            const std::string& source_name) {
   PatternLabels labels;
   if (table.frequency_mhz > 0) labels.frequency_mhz = table.frequency_mhz;
-  labels.dbi_at_0_db = 0.0;
+  labels.dbi_at_0_db = table.dbi_at_0_db;
   labels.gain = table.gain;
-  return {source_name, title_in(listing.comments), labels, figures_of(samples)};
+  return {source_name, title_in(free_text), labels, figures_of_table(table)};
+}
+
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
+  return table_figures(table_numbered(listing, table_number), listing.comments, source_name);
+}
+
+namespace {
+
+std::string list_text(std::span<const PatternTable> tables, std::span<const FiguresReport> reports,
+                      FiguresFormat format) {
+  if (format == FiguresFormat::Json) return figures_json(reports);
+  std::string text;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    text += table_summary(tables[i], static_cast<int>(i) + 1) + "\n";
+    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string table_list(std::span<const PatternTable> tables, const std::string& source_name, FiguresFormat format) {
+  std::vector<FiguresReport> reports;
+  for (const PatternTable& table : tables) reports.push_back(table_figures(table, table.labels, source_name));
+  return list_text(tables, reports, format);
 }
 
 std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format) {
@@ -104,13 +133,7 @@ std::string table_list(const Listing& listing, const std::string& source_name, F
   for (std::size_t i = 0; i < listing.tables.size(); ++i) {
     reports.push_back(table_figures(listing, static_cast<int>(i) + 1, source_name));
   }
-  if (format == FiguresFormat::Json) return figures_json(reports);
-  std::string text;
-  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
-    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
-    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
-  }
-  return text;
+  return list_text(listing.tables, reports, format);
 }
 
 }  // namespace kalmur::convert

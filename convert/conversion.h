@@ -2,7 +2,9 @@
 // laying a table out as rows, the levels and the turn, and the text.
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "convert/listing.h"
 #include "convert/pattern_writer.h"
@@ -35,10 +37,17 @@ std::string table_summary(const PatternTable& table, int table_number);
 // thinning to the pattern file's azimuths); `source_name` is the listing's
 // name, the title the deck's first comment.
 FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name);
+// The same of any table, titled by the first line of `free_text`, the
+// peak in dBi by the dBi its 0 dB stands for.
+FiguresReport table_figures(const PatternTable& table, const std::vector<std::string>& free_text,
+                            const std::string& source_name);
+PatternFigures figures_of_table(const PatternTable& table);
 
 // What --list prints: each table's summary line and its figures, or one
 // JSON array of the tables' figures in the listing's order. Throws
 // ConversionError for a listing without tables.
 std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format);
+// The same of tables from any source, each titled by its first label.
+std::string table_list(std::span<const PatternTable> tables, const std::string& source_name, FiguresFormat format);
 
 }  // namespace kalmur::convert

@@ -37,7 +37,7 @@ constexpr const char* program = "kalmur-convert";
 
 constexpr const char* usage_text =
     "Usage: kalmur-convert [--to pat|msi|csv] [OPTION]... [-o FILE] INPUT\n"
-    "       kalmur-convert --list INPUT\n";
+    "       kalmur-convert --list [--json] INPUT\n";
 
 constexpr const char* description_text =
     "Converts INPUT, told by its content, into a pattern file for kalmur and kalmur1\n"
@@ -52,6 +52,7 @@ constexpr const char* exit_status_text =
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;
+  bool json = false;
   bool dbi = false;
   bool sync = false;
   std::optional<std::string> format_name, rebuild_name, elevation_text;
@@ -89,7 +90,10 @@ void declare_options(OptionTable& table, CommandLine& line) {
              "weighting them crosswise (weighted)");
   table.file("--elevation", "DEG", line.elevation_text,
              "MSI output: take the horizontal cut DEG degrees above the horizon (default 0)");
-  table.flag("--list", line.list, "print one line per pattern table of the input and write nothing");
+  table.flag("--list", line.list,
+             "print one line per pattern table of the input and its figures in dBi (from every direction, before "
+             "the thinning to the pattern file's azimuths), and write nothing");
+  table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
 }
 
 std::string told(const Refusal& refusal) {
@@ -157,6 +161,7 @@ void check_combinations(const OptionTable& table, const CommandLine& line) {
   }
   if (format != OutputFormat::Msi && table.given("--elevation")) throw UsageError{"--elevation is for --to msi"};
   if (line.sync && !line.output_path) throw UsageError{"--sync goes with -o FILE"};
+  if (line.json && !line.list) throw UsageError{"--json goes with --list"};
 }
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
@@ -193,12 +198,9 @@ const PatternTable& table_numbered(const Input& input, int table_number) {
   return input.tables[static_cast<std::size_t>(table_number - 1)];
 }
 
-void list_tables(const Input& input) {
-  std::string text;
-  for (std::size_t i = 0; i < input.tables.size(); ++i) {
-    text += table_summary(input.tables[i], static_cast<int>(i) + 1) + "\n";
-  }
-  write_to_standard_output(text);
+void list_tables(const Input& input, const CommandLine& line) {
+  write_to_standard_output(
+      table_list(input.tables, line.input_path, line.json ? FiguresFormat::Json : FiguresFormat::Text));
 }
 
 // An antenna file's NAME: the source's title, or the input's file name.
@@ -240,7 +242,7 @@ int run(const CommandLine& line) {
   try {
     const Input input = read_input(line.input_path, line.read);
     if (line.list) {
-      list_tables(input);
+      list_tables(input, line);
     } else {
       convert(input, line);
     }

@@ -10,12 +10,11 @@
 #include "convert/conversion_error.h"
 #include "convert/table_lookup.h"
 #include "convert/text_lines.h"
+#include "figures/pattern_figures.h"
 
 namespace kalmur::convert {
 
 namespace {
-
-constexpr double half_power_db = 3;
 
 // The direction of a cut's angle, the boresight at `boresight_phi`: the
 // inverse of the angle table the reader's rebuild uses.
@@ -40,27 +39,19 @@ double attenuation(const TableLookup& lookup, TableDirection direction) {
   return std::max(0.0, std::min(lookup.peak_level_db() - *level, no_field_attenuation_db));
 }
 
-// How far from `start` the cut first falls `half_power_db` below its value
-// there, walking by `step` (+1 or -1), interpolated between the degrees.
-std::optional<double> walk_to_half_power(const Cut& cut, int start, int step) {
-  const double limit = cut[start] + half_power_db;
-  for (int distance = 1; distance < cut_points; ++distance) {
-    const double before = cut[((start + (distance - 1) * step) % cut_points + cut_points) % cut_points];
-    const double here = cut[((start + distance * step) % cut_points + cut_points) % cut_points];
-    if (here >= limit) return distance - 1 + (limit - before) / (here - before);
-  }
-  return std::nullopt;
+// The pattern's own figures, worked out from every direction of the
+// table as the converter's list and kalmur's figures give them.
+void take_figures(MsiFile& file, const PatternTable& table) {
+  std::vector<FigureSample> samples;
+  samples.reserve(table.samples.size());
+  for (const PatternSample& sample : table.samples) samples.push_back({sample.theta_deg, sample.phi_deg, sample.total_db});
+  const PatternFigures figures = figures_of(samples);
+  if (figures.beamwidth_azimuth) file.h_width_deg = figures.beamwidth_azimuth->width_deg;
+  if (figures.beamwidth_elevation) file.v_width_deg = figures.beamwidth_elevation->width_deg;
+  file.front_to_back_db = figures.front_to_back_db;
 }
 
 }  // namespace
-
-std::optional<double> half_power_width_deg(const Cut& cut) {
-  const int least = static_cast<int>(std::min_element(cut.begin(), cut.end()) - cut.begin());
-  const std::optional<double> one_way = walk_to_half_power(cut, least, 1);
-  const std::optional<double> other_way = walk_to_half_power(cut, least, -1);
-  if (!one_way || !other_way) return std::nullopt;
-  return *one_way + *other_way;
-}
 
 MsiFile msi_of(const PatternTable& table, const MsiOptions& options) {
   const TableLookup lookup(table);
@@ -78,9 +69,7 @@ MsiFile msi_of(const PatternTable& table, const MsiOptions& options) {
     file.horizontal[angle] = attenuation(lookup, horizontal_direction(angle, boresight_phi, elevation_deg));
     file.vertical[angle] = attenuation(lookup, vertical_direction(angle, boresight_phi));
   }
-  file.h_width_deg = half_power_width_deg(file.horizontal);
-  file.v_width_deg = half_power_width_deg(file.vertical);
-  file.front_to_back_db = file.horizontal[180] - file.horizontal[0];
+  take_figures(file, table);
   for (const std::string& label : table.labels) {
     if (label != file.name) file.comments.push_back(label);
   }

@@ -1,7 +1,8 @@
 // An antenna file made from any pattern table: boresight at the peak's
 // azimuth, the horizontal cut at the horizon (or at a chosen elevation),
 // the vertical cut through the peak's azimuth and behind it, both sampled
-// at whole degrees by interpolating the table, the gain in dBi.
+// at whole degrees by interpolating the table, the gain in dBi, and
+// H_WIDTH, V_WIDTH and FRONT_TO_BACK from the pattern's figures.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,5 @@ constexpr double no_field_attenuation_db = 100;
 // Throws ConversionError for a table whose directions make no grid or
 // that holds a single THETA or PHI, from which no cut can be taken.
 MsiFile msi_of(const PatternTable& table, const MsiOptions& options);
-
-// The -3 dB width of a cut about its least attenuation, walking both ways
-// to where it first falls 3 dB below that, interpolated; nothing when it
-// never does.
-std::optional<double> half_power_width_deg(const Cut& cut);
 
 }  // namespace kalmur::convert

@@ -52,6 +52,8 @@ grep -q 'BY THE SUMMING METHOD' sector.pat || fail "the pattern file does not sa
   fail "the CSV file's numbers did not come back"
 "$convert" --list dipole.nec >list 2>err || fail "--list of the deck: $(cat err)"
 grep -q '^1  14.2 MHz  703 directions' list || fail "--list of the deck: $(cat list)"
+"$convert" --list --json sector.data >list 2>err || fail "--list --json of the antenna file: $(cat err)"
+grep -q '"peak_dbi":17.5[,}]' list || fail "--list --json of the antenna file: no peak of 17.5 dBi: $(cat list)"
 
 # Refusals: arguments, status, what standard error must hold.
 printf 'NAME X\nHORIZONTAL 360\n0 0\n' >short.msi
@@ -65,6 +67,7 @@ cases=(
   "--to msi --elevation 100 dipole.out|2|--elevation takes degrees from -90 to 90"
   "--rebuild mean sector.data|2|--rebuild takes sum or weighted"
   "--list --to msi dipole.out|2|--list takes no option that writes"
+  "--json dipole.out|2|--json goes with --list"
   "|2|no input named"
   "nec2pat.pat|1|nec2pat.pat: not a file the converter reads"
   "short.msi|1|short.msi:3: the HORIZONTAL cut ends after 1 of its 360 points"

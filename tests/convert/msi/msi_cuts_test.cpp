@@ -32,7 +32,7 @@ TEST(MsiCuts, AnAntennaFileComesBackThroughEitherRebuild) {
       EXPECT_NEAR(again.horizontal[angle], original.horizontal[angle], 0.005) << "HORIZONTAL " << angle;
       EXPECT_NEAR(again.vertical[angle], original.vertical[angle], 0.005) << "VERTICAL " << angle;
     }
-    EXPECT_NEAR(*again.front_to_back_db, 9, 0.005);
+    EXPECT_NEAR(*again.front_to_back_db, 9, 0.005) << "the table's level straight behind";
   }
 }
 
@@ -59,19 +59,10 @@ TEST(MsiCuts, ANecModelsCutsAtItsTakeOffAngle) {
   EXPECT_NEAR(file.horizontal[335], 11.89 - (level(65, 20) + level(65, 30)) / 2, 1e-9);
   EXPECT_NEAR(file.horizontal[180], 11.89 - level(65, 180), 1e-9);
   EXPECT_EQ(file.vertical[10], convert::no_field_attenuation_db) << "below ground, no field";
-  EXPECT_NEAR(*file.front_to_back_db, file.horizontal[180], 1e-12);
-  ASSERT_TRUE(file.h_width_deg);
-  EXPECT_GT(*file.h_width_deg, 40);
-  EXPECT_LT(*file.h_width_deg, 90);
-}
-
-TEST(MsiCuts, HalfPowerWidthBetweenTheCrossings) {
-  convert::Cut cut{};
-  for (int angle = 0; angle < 360; ++angle) cut[angle] = 20;
-  for (int angle = -10; angle <= 10; ++angle) cut[(angle + 360) % 360] = std::abs(angle) * 0.5;  // 3 dB at 6
-  EXPECT_NEAR(*convert::half_power_width_deg(cut), 12, 1e-12);
-  cut.fill(1);
-  EXPECT_FALSE(convert::half_power_width_deg(cut)) << "an omnidirectional cut has no width";
+  // The Yagi's figures, as kalmur --figures prints them for its pattern file.
+  EXPECT_NEAR(*file.front_to_back_db, 19.27, 0.005);
+  EXPECT_NEAR(*file.h_width_deg, 65.88, 0.005);
+  EXPECT_NEAR(*file.v_width_deg, 31.38, 0.005);
 }
 
 TEST(MsiCuts, RefusedTables) {
