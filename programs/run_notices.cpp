@@ -71,19 +71,20 @@ std::string with_sign(double level_db, int decimals = 2) {
 }
 
 // Where the engine's own files are named instead of a pattern file, the
-// commands that turn them into one.
+// command that turns them into one: the converter takes a deck or a
+// listing alike.
 std::optional<std::string> engine_file_notice(const FileLook& look, const std::string& file) {
   // The converter never writes over its input.
   std::string pattern = with_extension(file, ".pat");
   if (pattern == file) pattern += ".pat";
+  const std::string command = "kalmur-convert " + file + " -o " + pattern;
   if (look.nec_listing) {
-    return file + " is a NEC output listing, not a pattern file: convert it first with nec2pat -o " + pattern +
-           " " + file + ", then draw " + pattern;
+    return file + " is a NEC output listing, not a pattern file: convert it first with " + command + ", then draw " +
+           pattern;
   }
   if (look.nec_deck) {
-    const std::string listing = with_extension(file, ".out");
-    return file + " is a NEC input deck, not a pattern file: run it with nec2c -i " + file + " -o " + listing +
-           ", convert the listing with nec2pat -o " + pattern + " " + listing + ", then draw " + pattern;
+    return file + " is a NEC input deck, not a pattern file: convert it first with " + command +
+           " (which runs it through nec2c), then draw " + pattern;
   }
   return std::nullopt;
 }

@@ -71,12 +71,12 @@ TEST(RunNotices, AnEmptyPictureIsExplained) {
       // The engine's own files: what to run instead, and no word of their line ends.
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
        listing,
-       {no_header, "a.pat is a NEC output listing, not a pattern file: convert it first with nec2pat -o a.pat.pat "
-                   "a.pat, then draw a.pat.pat"}},
+       {no_header, "a.pat is a NEC output listing, not a pattern file: convert it first with kalmur-convert a.pat "
+                   "-o a.pat.pat, then draw a.pat.pat"}},
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
        deck,
-       {no_header, "a.pat is a NEC input deck, not a pattern file: run it with nec2c -i a.pat -o a.out, convert the "
-                   "listing with nec2pat -o a.pat.pat a.out, then draw a.pat.pat"}},
+       {no_header, "a.pat is a NEC input deck, not a pattern file: convert it first with kalmur-convert a.pat -o "
+                   "a.pat.pat (which runs it through nec2c), then draw a.pat.pat"}},
       // UTF-16 is told on its own, not as line ends.
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, utf16, {no_header}},
   };
