@@ -60,7 +60,7 @@ cp "$source_dir/tests/convert/openems/near_field.h5" near_field.h5
 "$convert" --list far_field.out >list 2>err || fail "--list of the far field: $(cat err)"
 grep -q '^2  1417.5 MHz  2701 directions' list || fail "--list of the far field: $(cat list)"
 "$convert" --table 2 --dbi -o far_field.pat far_field.out 2>err || fail "the far field: $(cat err)"
-grep -q 'LARGEST TOTAL GAIN 2.63 DBI' far_field.pat || fail "the far field's pattern file: $(head -4 far_field.pat)"
+grep -q 'LARGEST TOTAL DIRECTIVE GAIN 2.63 DBI' far_field.pat || fail "the far field's pattern file: $(head -4 far_field.pat)"
 
 # Refusals: arguments, status, what standard error must hold.
 printf 'NAME X\nHORIZONTAL 360\n0 0\n' >short.msi

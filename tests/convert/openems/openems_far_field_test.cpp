@@ -174,7 +174,7 @@ TEST(OpenemsFarField, TheConverterTellsAFarFieldByItsContent) {
   options.pattern.scale = convert::LevelScale::Dbi;
   const std::string pattern = convert::output_text(input.tables[0], options);
   EXPECT_NE(pattern.find("FREQUENCY 945 MHZ"), std::string::npos) << pattern.substr(0, 300);
-  EXPECT_NE(pattern.find("LARGEST TOTAL GAIN 2.05 DBI"), std::string::npos) << pattern.substr(0, 300);
+  EXPECT_NE(pattern.find("LARGEST TOTAL DIRECTIVE GAIN 2.05 DBI"), std::string::npos) << pattern.substr(0, 300);
 }
 
 TEST(OpenemsFarField, RefusesWhatIsNoWholeFarField) {
