@@ -101,7 +101,8 @@ void png_in_memory(benchmark::State& bench) {
 }
 BENCHMARK(png_in_memory)->Unit(benchmark::kMillisecond);
 
-// The same bytes through libpng, the long way: what the writer saves.
+// The same picture through libpng at its fastest level, the way the
+// writer saved it before it compressed with libdeflate.
 void png_in_memory_with_libpng(benchmark::State& bench) {
   const Screen picture = finished_picture();
   std::size_t bytes = 0;

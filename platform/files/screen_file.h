@@ -22,10 +22,6 @@ void write_png(const Screen& screen, const ByteSink& sink);
 // A 6-bit palette component as an 8-bit one: round(c x 255 / 63).
 std::uint8_t component_to_8bit(std::uint8_t component);
 
-// The checksum that ends a zlib stream (Adler-32), continued from `sum`
-// over the bytes; 1 starts it.
-std::uint32_t continued_adler32(std::uint32_t sum, std::span<const std::uint8_t> bytes);
-
 // Where the screen is saved, if anywhere.
 //
 // Each save is a safe save (see safe_save.h) of a PNG: refused over

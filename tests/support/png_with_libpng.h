@@ -1,6 +1,6 @@
-// The same PNG as write_png the long way, through libpng, a row at a time
-// and a chunk at a time: what write_png is held to, in the tests and the
-// benchmarks.
+// The screen's PNG the long way, through libpng with the writer's settings,
+// a row at a time and a chunk at a time: what write_png's chunks and size
+// are held to in the tests, and what the benchmarks time it against.
 #pragma once
 
 #include "platform/files/screen_file.h"

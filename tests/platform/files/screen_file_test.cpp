@@ -70,10 +70,36 @@ std::vector<std::uint8_t> png_with_libpng_of(const Screen& screen) {
   return bytes;
 }
 
-// Byte for byte the file libpng writes: screens that compress to nothing,
-// to one IDAT chunk or to many (noise), with runs, text-like blocks and
-// random palettes.
-TEST(WritePng, WritesTheBytesLibpngWrites) {
+struct Chunk {
+  std::string type;
+  std::vector<std::uint8_t> data;
+};
+
+// The chunks after the signature, as they stand; a checksum that does not
+// match its chunk is a fault of the test's own.
+std::vector<Chunk> chunks_of(const std::vector<std::uint8_t>& png) {
+  auto u32_at = [&](std::size_t at) {
+    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+  };
+  std::vector<Chunk> chunks;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::uint32_t length = u32_at(at);
+    if (at + 12 + length > png.size()) throw std::runtime_error("a chunk runs past the end");
+    const auto* type = reinterpret_cast<const char*>(&png[at + 4]);
+    chunks.push_back({std::string(type, 4), std::vector<std::uint8_t>(&png[at + 8], &png[at + 8 + length])});
+    if (u32_at(at + 8 + length) != crc32(0, &png[at + 4], 4 + length)) throw std::runtime_error("a chunk's CRC is wrong");
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// The compressor is the program's own choice, so the file is held to what
+// libpng writes with the same settings chunk by chunk, not byte by byte:
+// the same header and palette, IDAT chunks of 8192 bytes but the last,
+// every pixel decoded back, and the size at most a tenth over. Screens
+// that compress to nothing, to one IDAT chunk or to many (noise), with
+// runs, text-like blocks and random palettes.
+TEST(WritePng, DecodesToTheScreenInTheChunksLibpngWrites) {
   std::mt19937 random(3);
   auto fill = [&](Screen& screen, auto pixel_at) {
     for (int y = 0; y < Screen::height; ++y) {
@@ -100,26 +126,27 @@ TEST(WritePng, WritesTheBytesLibpngWrites) {
       }
       const std::vector<std::uint8_t> expected = png_with_libpng_of(screen);
       const std::vector<std::uint8_t> written = png_of(screen);
-      ASSERT_EQ(written.size(), expected.size());
-      EXPECT_TRUE(written == expected);
-    }
-  }
-}
+      ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + 8, written.begin())) << "the signature";
+      const std::vector<Chunk> expected_chunks = chunks_of(expected), written_chunks = chunks_of(written);
+      ASSERT_GE(written_chunks.size(), 4u);
+      for (std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(written_chunks[i].type, expected_chunks[i].type);
+        EXPECT_TRUE(written_chunks[i].data == expected_chunks[i].data) << written_chunks[i].type;
+      }
+      for (std::size_t i = 2; i + 1 < written_chunks.size(); ++i) {
+        EXPECT_EQ(written_chunks[i].type, "IDAT") << i;
+        if (i + 2 < written_chunks.size()) {
+          EXPECT_EQ(written_chunks[i].data.size(), 8192u) << i;
+        }
+      }
+      EXPECT_EQ(written_chunks.back().type, "IEND");
+      EXPECT_TRUE(written_chunks.back().data.empty());
+      EXPECT_LE(written.size(), expected.size() + expected.size() / 10);
 
-// zlib's own checksum is the long way: lengths around the 16-byte steps
-// and the 5552-byte stretches between reductions, bytes at their largest,
-// and a checksum continued over two pieces.
-TEST(ZlibChecksum, SumsAsZlibDoes) {
-  std::mt19937 random(9);
-  for (std::size_t length : {0, 1, 15, 16, 17, 31, 5551, 5552, 5553, 5568, 11104, 154080}) {
-    for (bool largest : {false, true}) {
-      std::vector<std::uint8_t> bytes(length);
-      for (std::uint8_t& byte : bytes) byte = largest ? 255 : static_cast<std::uint8_t>(random());
-      const auto expected = static_cast<std::uint32_t>(adler32(1, bytes.data(), static_cast<uInt>(length)));
-      EXPECT_EQ(continued_adler32(1, bytes), expected) << length << (largest ? " bytes of 255" : " random bytes");
-      const std::span<const std::uint8_t> all(bytes);
-      const std::size_t cut = length / 3;
-      EXPECT_EQ(continued_adler32(continued_adler32(1, all.first(cut)), all.subspan(cut)), expected) << length;
+      const std::optional<DecodedPng> png = decode_png(written);
+      ASSERT_TRUE(png);
+      EXPECT_EQ(png->bit_depth, 4);
+      EXPECT_TRUE(png->pixels == std::vector<std::uint8_t>(screen.pixels().begin(), screen.pixels().end()));
     }
   }
 }
