@@ -43,9 +43,12 @@ inline bool draw_order_sound(const RunState& state) {
 // the fuzzer. Only a Failure ends a run early; anything else thrown passes
 // on, as a fault of the program. Each program's headless run is made once
 // and started again for every run: allocating its screen and tables cost
-// more than many a short run.
+// more than many a short run. Its display has no frame due, as a headless
+// program's seldom has: the counts show where their phase ends, and
+// showing each count as it came took a tenth of the fuzzer's time.
 inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
-  static HeadlessRun kalmur_run(kalmur_program()), kalmur1_run(kalmur1_program());
+  static HeadlessRun kalmur_run(kalmur_program(), {}, std::nullopt, Frames::Never),
+      kalmur1_run(kalmur1_program(), {}, std::nullopt, Frames::Never);
   HeadlessRun* run = &program == &kalmur1_program() ? &kalmur1_run : &kalmur_run;
   if (&run->state.profile != &program.profile) std::abort();  // a program neither run was made for
   run->start_again();

@@ -9,13 +9,19 @@
 
 namespace kalmur {
 
+// When a frame is due: at every chance, so that a test sees each count the
+// run shows; or never, as for a display nobody watches, which sees the
+// counts only where a phase ends.
+enum class Frames { Always, Never };
+
 class ScriptedDisplay : public Display {
  public:
   // `typed` is everything the user types, in order; lines end with '\n'.
-  explicit ScriptedDisplay(std::string typed = {}) : keys_(typed.begin(), typed.end()) {}
+  explicit ScriptedDisplay(std::string typed = {}, Frames frames = Frames::Always)
+      : keys_(typed.begin(), typed.end()), frames_due_(frames) {}
 
   void present(const Screen&) override { ++frames_; }
-  bool frame_due() override { return true; }
+  bool frame_due() override { return frames_due_ == Frames::Always; }
   void text_row_changed(int, std::string_view) override {}
   bool input_waiting() override { return true; }
   std::optional<std::uint8_t> poll_key() override;
@@ -28,6 +34,7 @@ class ScriptedDisplay : public Display {
 
  private:
   std::deque<char> keys_;
+  Frames frames_due_;
   int frames_ = 0;
 };
 

@@ -18,9 +18,11 @@ namespace kalmur {
 struct HeadlessRun {
   // `typed` is everything the keyboard gives, lines ending in '\n'; `png`
   // is where the screen is saved, if anywhere (silently).
+  // `frames`: whether the display has a frame due at every chance.
   explicit HeadlessRun(const Program& program = kalmur_program(), std::string typed = {},
-                       std::optional<std::string> png = std::nullopt)
-      : display(std::move(typed)),
+                       std::optional<std::string> png = std::nullopt, Frames frames = Frames::Always)
+      : frames(frames),
+        display(std::move(typed), frames),
         screen_file(std::move(png), [](std::string_view) {}),
         console(program.profile, screen, display, screen_file),
         state(program.profile, program.rules, console) {
@@ -32,12 +34,13 @@ struct HeadlessRun {
   void start_again(std::string typed = {}) {
     static const Screen fresh_screen;
     screen = fresh_screen;
-    display = ScriptedDisplay(std::move(typed));
+    display = ScriptedDisplay(std::move(typed), frames);
     console.start_again();
     state.start_again();
     state.settings = make_fixed_settings();
   }
 
+  Frames frames;
   Screen screen;
   ScriptedDisplay display;
   ScreenFile screen_file;
