@@ -11,7 +11,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "platform/system/failure.h"
@@ -96,11 +101,26 @@ class Int16Arith {
   Overflow rule_;
 };
 
-// A table indexed 0 to its upper bound, every subscript tested.
+// A table indexed 0 to its upper bound, every subscript tested, every
+// element 0 at first. The storage comes from calloc: memory fresh from the
+// system comes blank, so a run touches only the part of its 15000-point
+// tables that it uses, not every page of them.
 template <class T>
 class Table {
+  static_assert(std::is_trivially_copyable_v<T>, "a table's elements are numbers, blank when all bits are 0");
+
  public:
-  explicit Table(int upper_bound) : items_(static_cast<std::size_t>(upper_bound) + 1) {}
+  explicit Table(int upper_bound)
+      : size_(static_cast<std::size_t>(upper_bound) + 1), items_(blank_items(size_)) {}
+  Table(const Table& other) : size_(other.size_), items_(blank_items(size_)) {
+    std::memcpy(items_.get(), other.items_.get(), size_ * sizeof(T));
+  }
+  Table& operator=(const Table& other) {
+    if (this != &other) *this = Table(other);
+    return *this;
+  }
+  Table(Table&&) noexcept = default;
+  Table& operator=(Table&&) noexcept = default;
 
   T& operator[](std::int64_t index) { return items_[checked(index)]; }
   const T& operator[](std::int64_t index) const { return items_[checked(index)]; }
@@ -108,16 +128,25 @@ class Table {
   T& at_real(long double index) { return (*this)[round_to_int16(index)]; }
   const T& at_real(long double index) const { return (*this)[round_to_int16(index)]; }
 
-  int upper_bound() const { return static_cast<int>(items_.size()) - 1; }
-  T* data() { return items_.data(); }
-  const T* data() const { return items_.data(); }
+  int upper_bound() const { return static_cast<int>(size_) - 1; }
+  T* data() { return items_.get(); }
+  const T* data() const { return items_.get(); }
 
  private:
+  struct FreeMemory {
+    void operator()(T* items) const { std::free(items); }
+  };
+  static std::unique_ptr<T[], FreeMemory> blank_items(std::size_t size) {
+    std::unique_ptr<T[], FreeMemory> items(static_cast<T*>(std::calloc(size, sizeof(T))));
+    if (!items) throw std::bad_alloc();
+    return items;
+  }
   std::size_t checked(std::int64_t index) const {
-    if (index < 0 || index >= static_cast<std::int64_t>(items_.size())) fail(ErrorCode::SubscriptOutOfRange);
+    if (index < 0 || index >= static_cast<std::int64_t>(size_)) fail(ErrorCode::SubscriptOutOfRange);
     return static_cast<std::size_t>(index);
   }
-  std::vector<T> items_;
+  std::size_t size_;
+  std::unique_ptr<T[], FreeMemory> items_;
 };
 
 }  // namespace kalmur

@@ -3,7 +3,12 @@
 # peer plotter drawing the same file, and the ratio of the two medians:
 # a typical pattern (19 rows of 37 samples) and the largest plottable one
 # (14985 samples). Also the absolute times of kalmur1, of a file without a
-# header and of a missing file, and the peak resident memory of each.
+# header and of a missing file, and the processor time and peak resident
+# memory of each; the processor time of a typical run against a C program
+# that only writes the same PNG bytes (the floor of any program that
+# starts and saves that picture); and, where the benchmarks are built, the
+# time a file of a batch of 100 typical files in one process against a
+# whole run.
 #
 # Every run is timed twice over in the same rounds: with the patterns read
 # from and the pictures saved to a folder on the disk, and to one in memory
@@ -13,13 +18,17 @@
 # programs and the peer read the same files and save there, and the peer's
 # own temporary files go there too.
 #
-# usage: compare_with_peer.sh BUILD_DIR [ROUNDS]
+# usage: compare_with_peer.sh BUILD_DIR [ROUNDS]   (at least 9 rounds)
 #   KALMUR_PEER  the peer plotter, called as PEER PATTERN OUT.png
 #                (default: ../shared/peers/gnuplot_plot.sh beside the source)
 #   KALMUR_BENCH_DISK  the folder on the disk (default: BUILD_DIR)
 set -euo pipefail
 build=$(cd "${1:?usage: compare_with_peer.sh BUILD_DIR [ROUNDS]}" && pwd)
 rounds=${2:-15}
+if [ "$rounds" -lt 9 ]; then
+  echo "compare_with_peer: a median of fewer than 9 rounds says little; taking 9"
+  rounds=9
+fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 peer=${KALMUR_PEER:-$source_dir/../shared/peers/gnuplot_plot.sh}
 timer=$build/kalmur_run_timer
@@ -53,6 +62,23 @@ LC_ALL=C awk 'BEGIN {
 printf 'A PATTERN FILE WITHOUT A TABLE\r\nFREQUENCY 14.1 MHZ\r\n' >"$disk/no_header.pat"
 [ -z "$memory" ] || cp "$disk"/*.pat "$memory"/
 
+# The C program that only writes kalmur's PNG of the typical file: open,
+# write, close.
+KALMUR_DISPLAY=none "$build/kalmur" -b -o "$disk/typical.png" "$disk/typical.pat" >/dev/null 2>&1
+{
+  echo '#include <fcntl.h>'
+  echo '#include <unistd.h>'
+  echo 'static const unsigned char png[] = {'
+  od -An -v -tu1 "$disk/typical.png" | tr -s ' \n' ',,' | sed 's/^,//; s/,$//'
+  echo '};'
+  echo 'int main(int argc, char** argv) {'
+  echo '  int fd = open(argv[argc - 1], O_WRONLY | O_CREAT | O_TRUNC, 0644);'
+  echo '  if (fd < 0 || write(fd, png, sizeof png) != (long)sizeof png || close(fd) != 0) return 1;'
+  echo '  return 0;'
+  echo '}'
+} >"$disk/png_writer.c"
+cc -O2 -o "$disk/png_writer" "$disk/png_writer.c"
+
 have_peer=false
 if [ -x "$peer" ] && command -v gnuplot >/dev/null; then
   have_peer=true
@@ -78,6 +104,7 @@ for place in "${places[@]}"; do
   in_place "kalmur1 largest" "$build/kalmur1" -b -o "$folder/kalmur1.png" "$folder/largest.pat"
   in_place "kalmur no_header" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/no_header.pat"
   in_place "kalmur missing" "$build/kalmur" -b -o "$folder/kalmur.png" "$folder/missing.pat"
+  in_place "png_writer typical" "$disk/png_writer" "$folder/png_writer.png"
   if $have_peer; then
     in_place "peer typical" "$peer" "$folder/typical.pat" "$folder/peer.png"
     in_place "peer largest" "$peer" "$folder/largest.pat" "$folder/peer.png"
@@ -94,6 +121,7 @@ awk -v have_peer="$have_peer" '
     key = $1 " " $2
     if (!(key in seen)) { seen[key] = 1; keys[++count] = key }
     median[key " " $3] = $4
+    cpu[key " " $3] = $7
   }
   END {
     split("typical largest", sizes, " ")
@@ -105,8 +133,27 @@ awk -v have_peer="$have_peer" '
         printf "ratio %-8s %-7s peer / kalmur = %6.1f   peer / kalmur1 = %6.1f\n", sizes[s], places[p],
                peer / median["kalmur " sizes[s] " " places[p]], peer / median["kalmur1 " sizes[s] " " places[p]]
       }
+    for (p = 1; p <= 2; ++p) {
+      floor = cpu["png_writer typical " places[p]]
+      if (floor == "" || floor == 0) continue
+      printf "processor time, typical, %-7s kalmur / C program writing its PNG = %5.2f (%.2f ms / %.2f ms)\n",
+             places[p], cpu["kalmur typical " places[p]] / floor, cpu["kalmur typical " places[p]], floor
+    }
     for (k = 1; k <= count; ++k)
       if ((keys[k] " memory") in median)
         printf "saving to the disk instead of memory: %-17s %+7.2f ms\n", keys[k],
                median[keys[k] " disk"] - median[keys[k] " memory"]
   }' "$disk/times"
+
+# A file of a batch against a whole run, both on the disk.
+if [ -x "$build/kalmur_bench" ]; then
+  TMPDIR=$disk "$build/kalmur_bench" --benchmark_filter='^batch_of_100/kalmur_typical$' \
+    --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true --benchmark_format=csv \
+    2>/dev/null >"$disk/batch.csv"
+  awk -F, -v times="$disk/times" '
+    BEGIN { while ((getline line < times) > 0) { split(line, f, " "); if (f[1] == "kalmur" && f[2] == "typical" && f[3] == "disk") run = f[4] } }
+    $1 ~ /batch_of_100.*_median"?$/ {
+      per_file = $3 / 100
+      printf "batch of 100 typical files, a file: %.3f ms; a whole run: %.3f ms; batch / run = %.2f\n", per_file, run, per_file / run
+    }' "$disk/batch.csv"
+fi

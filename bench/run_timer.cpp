@@ -1,8 +1,9 @@
 // Times whole program runs from process start to exit, several commands
 // side by side: every round runs each command once, in turn, so that a
 // change in the machine's load falls on all of them alike. Prints, for
-// each command, the median, the fastest and the slowest wall time and the
-// largest peak resident memory of its runs.
+// each command, the median, the fastest and the slowest wall time, the
+// median processor time (user and system) and the largest peak resident
+// memory of its runs.
 //
 // usage: kalmur_run_timer ROUNDS LABEL INPUT [NAME=VALUE...] PROGRAM [ARGS...] [:: LABEL INPUT ...]...
 //   INPUT is the file given as standard input ("-" for none). NAME=VALUE
@@ -36,12 +37,14 @@ struct Command {
   std::vector<std::string> environment;  // NAME=VALUE, all of it
   std::vector<std::string> arguments;
   std::vector<double> milliseconds;
+  std::vector<double> cpu_milliseconds;
   long peak_resident_kb = 0;
   int first_status = -1;
 };
 
 struct Outcome {
   double milliseconds;
+  double cpu_milliseconds;
   long peak_resident_kb;
   int status;
 };
@@ -75,7 +78,9 @@ Outcome run_once(const Command& command) {
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&files);
   const int exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss, exit_status};
+  auto milliseconds_of = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+  return {std::chrono::duration<double, std::milli>(end - start).count(),
+          milliseconds_of(usage.ru_utime) + milliseconds_of(usage.ru_stime), usage.ru_maxrss, exit_status};
 }
 
 // NAME=VALUE with a name a shell would take: letters, digits and '_'.
@@ -114,7 +119,7 @@ std::vector<Command> parse_commands(int argc, char** argv) {
     while (program != group.end() && name_end(*program) != std::string::npos) ++program;
     if (program == group.end()) give_up(group[0] + ": no program after the variables");
     commands.push_back({group[0], group[1], environment_with({group.begin() + 2, program}), {program, group.end()},
-                        {}, 0, -1});
+                        {}, {}, 0, -1});
     group.clear();
   };
   for (int i = 2; i < argc; ++i) {
@@ -135,7 +140,9 @@ void record(Command& command, const Outcome& outcome, bool timed) {
             std::to_string(command.first_status));
   }
   command.peak_resident_kb = std::max(command.peak_resident_kb, outcome.peak_resident_kb);
-  if (timed) command.milliseconds.push_back(outcome.milliseconds);
+  if (!timed) return;
+  command.milliseconds.push_back(outcome.milliseconds);
+  command.cpu_milliseconds.push_back(outcome.cpu_milliseconds);
 }
 
 double median(std::vector<double> values) {
@@ -162,11 +169,12 @@ int main(int argc, char** argv) {
       record(command, run_once(command), round >= warm_up_rounds);
     }
   }
-  std::printf("%-28s %10s %10s %10s %10s %7s\n", "command", "median_ms", "min_ms", "max_ms", "peak_kb", "status");
+  std::printf("%-28s %10s %10s %10s %10s %10s %7s\n", "command", "median_ms", "min_ms", "max_ms", "cpu_ms",
+              "peak_kb", "status");
   for (const Command& command : commands) {
     const auto [fastest, slowest] = std::minmax_element(command.milliseconds.begin(), command.milliseconds.end());
-    std::printf("%-28s %10.2f %10.2f %10.2f %10ld %7d\n", command.label.c_str(), median(command.milliseconds),
-                *fastest, *slowest, command.peak_resident_kb, command.first_status);
+    std::printf("%-28s %10.2f %10.2f %10.2f %10.2f %10ld %7d\n", command.label.c_str(), median(command.milliseconds),
+                *fastest, *slowest, median(command.cpu_milliseconds), command.peak_resident_kb, command.first_status);
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the programs needs, only when
 # one is missing. With --for-tests, also those that only the tests use:
-# GoogleTest, libpng to decode the pictures, the benchmark library (the
+# GoogleTest, libpng and zlib to decode the pictures and check their
+# chunks, the benchmark library (the
 # benchmarks are built with the tests), a virtual X server and the tools
 # that drive and photograph the window, python3 and the NEC-2 engine for
 # the converter's fixtures, strace to see a save wait for the disk. Extra
@@ -9,9 +10,10 @@
 # Usage: install-deps.sh [--for-tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config zlib1g-dev libcli11-dev nlohmann-json3-dev libhdf5-dev
+packages=(cmake ninja-build g++ make pkg-config libdeflate-dev libcli11-dev nlohmann-json3-dev libhdf5-dev
           libsdl2-dev console-setup-linux)
-test_packages=(libgtest-dev libpng-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick nec2c strace)
+test_packages=(libgtest-dev libpng-dev zlib1g-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick nec2c
+               strace)
 if [ "${1:-}" = --for-tests ]; then
   shift
   packages+=("${test_packages[@]}")
