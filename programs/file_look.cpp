@@ -54,6 +54,7 @@ bool looks_utf16(std::string_view bytes) {
 // A digit, a comma and a digit: a decimal comma, where the reader sees two
 // items.
 bool has_decimal_comma(std::string_view line) {
+  if (line.find(',') == std::string_view::npos) return false;  // most lines, found at memchr's pace
   for (std::size_t i = 1; i + 1 < line.size(); ++i) {
     if (line[i] == ',' && std::isdigit(static_cast<unsigned char>(line[i - 1])) &&
         std::isdigit(static_cast<unsigned char>(line[i + 1]))) {
@@ -66,6 +67,9 @@ bool has_decimal_comma(std::string_view line) {
 // Three or more numbers apart from their columns: a tab, or a line whose
 // total level field is blank although it holds numbers enough.
 bool whitespace_columns(std::string_view line) {
+  // The numbers are counted only where the rest could tell: a sample line
+  // of a good file has neither, and counting takes as long as reading it.
+  if (line.find('\t') == std::string_view::npos && !blank(total_level_field(line))) return false;
   int numbers = 0;
   for (std::size_t at = 0; at < line.size();) {
     while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
@@ -73,12 +77,12 @@ bool whitespace_columns(std::string_view line) {
     while (at < line.size() && line[at] != ' ' && line[at] != '\t') ++at;
     if (at > start && field_holds_a_number(line.substr(start, at - start))) ++numbers;
   }
-  if (numbers < 3) return false;
-  return line.find('\t') != std::string_view::npos || blank(total_level_field(line));
+  return numbers >= 3;
 }
 
 struct LineLooker {
   FileLook& look;
+  const double largest_level_db = largest_storable_level_db();
   int number = 0;
   int cards = 0;
   bool wire_seen = false;
@@ -115,7 +119,7 @@ struct LineLooker {
     } catch (const Failure&) {
       level_db = HUGE_VAL;
     }
-    if (level_db > largest_storable_level_db()) {
+    if (level_db > largest_level_db) {
       look.level_too_large_line = number;
       look.level_too_large_db = level_db;
     }
