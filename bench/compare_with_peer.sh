@@ -151,9 +151,15 @@ if [ -x "$build/kalmur_bench" ]; then
     --benchmark_repetitions="$rounds" --benchmark_report_aggregates_only=true --benchmark_format=csv \
     2>/dev/null >"$disk/batch.csv"
   awk -F, -v times="$disk/times" '
-    BEGIN { while ((getline line < times) > 0) { split(line, f, " "); if (f[1] == "kalmur" && f[2] == "typical" && f[3] == "disk") run = f[4] } }
+    BEGIN {
+      while ((getline line < times) > 0) {
+        split(line, f, " ")
+        if (f[1] == "kalmur" && f[2] == "typical" && f[3] == "disk") { run_wall = f[4]; run_cpu = f[7] }
+      }
+    }
     $1 ~ /batch_of_100.*_median"?$/ {
-      per_file = $3 / 100
-      printf "batch of 100 typical files, a file: %.3f ms; a whole run: %.3f ms; batch / run = %.2f\n", per_file, run, per_file / run
+      wall = $3 / 100; cpu = $4 / 100
+      printf "batch of 100 typical files, a file: %.2f ms (processor %.2f ms); a whole run: %.2f ms (processor %.2f ms)\n", wall, cpu, run_wall, run_cpu
+      printf "batch / whole run: %.2f, by processor time %.2f\n", wall / run_wall, cpu / run_cpu
     }' "$disk/batch.csv"
 fi

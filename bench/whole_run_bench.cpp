@@ -15,11 +15,20 @@
 namespace kalmur::bench {
 namespace {
 
+// The run through the run entry, then its picture saved as a headless
+// program saves it at the end; whether it ended with the stop report.
+bool run_and_save(HeadlessRun& run) {
+  if (run_and_report(run.state) != 0) return false;
+  run.console.save_screen(ScreenFile::Announce::Picture);
+  run.screen_file.finish();
+  return true;
+}
+
 void whole_run(benchmark::State& bench, const Program& program, const std::string& path) {
   const std::filesystem::path png = std::filesystem::temp_directory_path() / "kalmur_whole_run_bench.png";
   for (auto _ : bench) {
     auto run = std::make_unique<BenchRun>(program, path + "\n", png.string());
-    if (run_and_report(run->state) != 0) {
+    if (!run_and_save(*run)) {
       bench.SkipWithError("the run did not end with the stop report");
       break;
     }
@@ -50,7 +59,7 @@ void batch_of_100(benchmark::State& bench, const Program& program, const std::st
     for (int file = 0; file < files; ++file) {
       const std::string png = (folder / (std::to_string(file) + ".png")).string();
       auto run = std::make_unique<HeadlessRun>(program, path + "\n", png, Frames::Never);
-      if (run_and_report(run->state) != 0) {
+      if (!run_and_save(*run)) {
         bench.SkipWithError("a run did not end with the stop report");
         break;
       }

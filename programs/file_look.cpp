@@ -1,13 +1,19 @@
 // The pattern file looked at as lines.
 #include "programs/file_look.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "input/pattern_reader.h"
@@ -20,6 +26,10 @@ namespace {
 
 // A pattern file of the most samples the table holds is under 1.5 MB.
 constexpr std::size_t most_bytes_looked_at = 8 << 20;
+// The file is looked at a piece at a time: a large pattern file is read
+// once by the reading already, and held whole a second time it was a
+// quarter of the run's memory.
+constexpr std::size_t piece_bytes = 64 << 10;
 constexpr std::size_t lines_named = 3;
 
 bool starts_with(std::string_view text, std::string_view start) { return text.substr(0, start.size()) == start; }
@@ -155,22 +165,71 @@ double largest_storable_level_db() {
   return 20.0 * std::log10(largest_amplitude * settings.level_divisor);
 }
 
-FileLook look_at_bytes(std::string_view bytes) {
-  FileLook look;
-  look.empty = bytes.empty();
-  look.utf16 = looks_utf16(bytes);
-  if (look.utf16) return look;
-  look.line_feeds_alone = bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
-  // A file whose lines run together gives one line: it is looked at by
-  // its line feeds all the same.
-  LineLooker looker{look};
-  while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
-    looker.line(bytes.substr(0, end));
-    if (end == std::string_view::npos) break;
-    bytes.remove_prefix(end + 1);
+namespace {
+
+// The file's bytes in pieces, each line looked at once its line feed has
+// come, so that the whole file is never held at once. The first piece
+// decides on UTF-16: it holds the file's first 64 bytes, or all of it.
+class PieceLooker {
+ public:
+  void add(std::string_view piece) {
+    if (at_start_) {
+      at_start_ = false;
+      look_.empty = piece.empty();
+      look_.utf16 = looks_utf16(piece);
+    }
+    if (look_.utf16) return;
+    line_feed_seen_ = line_feed_seen_ || piece.find('\n') != std::string_view::npos;
+    carriage_return_seen_ = carriage_return_seen_ || piece.find('\r') != std::string_view::npos;
+    // A file whose lines run together gives one line: it is looked at by
+    // its line feeds all the same.
+    for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
+      if (unfinished_line_.empty()) {
+        lines_.line(piece.substr(0, end));
+      } else {
+        unfinished_line_.append(piece.substr(0, end));
+        lines_.line(unfinished_line_);
+        unfinished_line_.clear();
+      }
+      piece.remove_prefix(end + 1);
+    }
+    unfinished_line_.append(piece);
   }
-  return look;
+
+  FileLook finish() {
+    if (look_.utf16) return look_;
+    if (!unfinished_line_.empty()) lines_.line(unfinished_line_);
+    look_.line_feeds_alone = line_feed_seen_ && !carriage_return_seen_;
+    return look_;
+  }
+
+ private:
+  FileLook look_;
+  LineLooker lines_{look_};
+  std::string unfinished_line_;
+  bool at_start_ = true, line_feed_seen_ = false, carriage_return_seen_ = false;
+};
+
+// As many bytes as there are, up to the buffer's size; fewer only at the
+// file's end. Nothing on an error.
+std::optional<std::size_t> read_up_to(int descriptor, std::span<char> buffer) {
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t got = ::read(descriptor, buffer.data() + filled, buffer.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+}  // namespace
+
+FileLook look_at_bytes(std::string_view bytes) {
+  PieceLooker looker;
+  looker.add(bytes);
+  return looker.finish();
 }
 
 FileLook look_at_file(const std::string& path) {
@@ -182,12 +241,23 @@ FileLook look_at_file(const std::string& path) {
     return look;
   }
   if (!S_ISREG(info.st_mode)) return look;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return look;
-  std::string bytes(std::min<std::size_t>(static_cast<std::size_t>(info.st_size), most_bytes_looked_at), '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
-  return look_at_bytes(bytes);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return look;
+  PieceLooker looker;
+  std::vector<char> buffer(piece_bytes);
+  for (std::size_t looked = 0; looked < most_bytes_looked_at;) {
+    const std::size_t wanted = std::min(buffer.size(), most_bytes_looked_at - looked);
+    const std::optional<std::size_t> got = read_up_to(descriptor, std::span(buffer).first(wanted));
+    if (!got) {
+      ::close(descriptor);
+      return look;
+    }
+    looker.add(std::string_view(buffer.data(), *got));
+    looked += *got;
+    if (*got < wanted) break;
+  }
+  ::close(descriptor);
+  return looker.finish();
 }
 
 std::string with_extension(std::string_view name, std::string_view extension) {

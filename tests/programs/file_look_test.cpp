@@ -3,7 +3,10 @@
 #include "programs/file_look.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace kalmur {
@@ -66,6 +69,38 @@ TEST(FileLook, TellsMistakesApartFromWhatIsRight) {
     EXPECT_EQ(look.level_not_a_number_lines, e.level_not_a_number_lines) << c.name;
     EXPECT_EQ(look.level_not_a_number_count, e.level_not_a_number_count) << c.name;
   }
+}
+
+// A file is looked at in pieces of 64 KiB: a line cut by a piece's end,
+// a carriage return and its line feed in two pieces, a line feed as a
+// piece's last byte, each looked at as in one piece. The lines that tell
+// something stand where the pieces meet, shifted a byte at a time.
+TEST(FileLook, AFileInPiecesIsLookedAtAsAWhole) {
+  constexpr std::size_t piece = 64 << 10;
+  const std::filesystem::path path =
+      std::filesystem::path(::testing::TempDir()) / ("file_look_test_" + std::to_string(::getpid()) + ".pat");
+  for (int shift = -70; shift <= 70; shift += 7) {
+    std::string bytes = "A PATTERN\r\nANGLE\r\n";
+    while (bytes.size() + 200 < piece + static_cast<std::size_t>(shift + 100)) bytes += sample("-1.50");
+    bytes += sample("1,5") + sample("nan") + "0\t0\t-1.5\r\n" + sample("15.60");
+    while (bytes.size() + 200 < 2 * piece + static_cast<std::size_t>(shift + 100)) bytes += sample("-2.50");
+    bytes += sample("x") + sample("-3.00") + "ANGLE WITHOUT A LINE END";
+    std::ofstream(path, std::ios::binary) << bytes;
+    const FileLook whole = look_at_bytes(bytes), in_pieces = look_at_file(path.string());
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    ASSERT_NE(whole.decimal_comma_line, 0);
+    ASSERT_NE(whole.level_too_large_line, 0);
+    EXPECT_EQ(in_pieces.empty, whole.empty);
+    EXPECT_EQ(in_pieces.line_feeds_alone, whole.line_feeds_alone);
+    EXPECT_EQ(in_pieces.header_found, whole.header_found);
+    EXPECT_EQ(in_pieces.sample_lines, whole.sample_lines);
+    EXPECT_EQ(in_pieces.level_too_large_line, whole.level_too_large_line);
+    EXPECT_EQ(in_pieces.whitespace_columns_line, whole.whitespace_columns_line);
+    EXPECT_EQ(in_pieces.decimal_comma_line, whole.decimal_comma_line);
+    EXPECT_EQ(in_pieces.level_not_a_number_lines, whole.level_not_a_number_lines);
+    EXPECT_EQ(in_pieces.level_not_a_number_count, whole.level_not_a_number_count);
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(FileLook, TheLargestStorableLevelIsWhereAPointsRadiusOverflows) {
