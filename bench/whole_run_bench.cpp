@@ -19,7 +19,7 @@ namespace {
 // program saves it at the end; whether it ended with the stop report.
 bool run_and_save(HeadlessRun& run) {
   if (run_and_report(run.state) != 0) return false;
-  run.console.save_screen(ScreenFile::Announce::Picture);
+  run.screen_file.save(run.screen, ScreenFile::Announce::Picture);
   run.screen_file.finish();
   return true;
 }

@@ -2,11 +2,10 @@
 # Installs the Debian packages that building the programs needs, only when
 # one is missing. With --for-tests, also those that only the tests use:
 # GoogleTest, libpng and zlib to decode the pictures and check their
-# chunks, the benchmark library (the
-# benchmarks are built with the tests), a virtual X server and the tools
-# that drive and photograph the window, python3 and the NEC-2 engine for
-# the converter's fixtures, strace to see a save wait for the disk. Extra
-# package names are installed too.
+# chunks, the benchmark library (the benchmarks are built with the tests),
+# a virtual X server and the tools that drive and photograph the window,
+# python3 and the NEC-2 engine for the converter's fixtures, strace to see
+# a save wait for the disk. Extra package names are installed too.
 # Usage: install-deps.sh [--for-tests] [PACKAGE...]
 set -euo pipefail
 
