@@ -24,10 +24,24 @@ runs=(
   "kalmur1|Out of memory|$build/kalmur1 -b -o $tmp/k.png $pattern"
 )
 [ -f "$listing" ] && runs+=("nec2pat|out of memory|$build/nec2pat -o $tmp/n.pat $listing")
+# Below some limit the system cannot set a program up at all: mapping it or
+# its stack fails before its first instruction, and it dies by a
+# segmentation fault that no program can help, at a limit that moves with
+# the program's size. A program's sweep starts where its --version no
+# longer dies so (an abort or another signal there still stops the skip).
+first_limit_of() {  # PROGRAM
+  local limit
+  for ((limit = 2000; limit < limit_kib_most; limit += 100)); do
+    (ulimit -v "$limit" && exec "$1" --version) >/dev/null 2>&1
+    [ $? -ne 139 ] && break
+  done
+  echo "$limit"
+}
+
 for entry in "${runs[@]}"; do
   IFS='|' read -r name message command <<<"$entry"
   told=0 succeeded=0
-  for ((limit = 2000; limit <= limit_kib_most; limit += 100)); do
+  for ((limit = $(first_limit_of "${command%% *}"); limit <= limit_kib_most; limit += 100)); do
     # shellcheck disable=SC2086
     (ulimit -v "$limit" && exec $command) >/dev/null 2>"$tmp/err"
     status=$?
