@@ -39,7 +39,7 @@ struct Refusal {
     BadValue,         // `said` tells what is wrong, in the option's own words
   };
   // What the option takes.
-  enum class Value { None, FileName, WholeNumber };
+  enum class Value { None, FileName, WholeNumber, Text };
   Kind kind = Kind::UnknownOption;
   Value takes = Value::None;
   std::string option;    // as typed where it can be told: "-o", "--output", "-."
@@ -82,6 +82,9 @@ class OptionTable {
   // program to take as standard input or output.
   void file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
             const std::string& help);
+  // Words for the user to read (a title): never empty, taken as given.
+  void text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
+            const std::string& help);
   // A whole number, as written in decimal with an optional sign; `check`
   // may refuse it in the option's own words.
   void whole_number(const std::string& names, const std::string& value_name, int& field, const std::string& help,
@@ -105,6 +108,9 @@ class OptionTable {
     std::string help;
     Refusal::Value value;
   };
+  // A file name or a text: a value that is never empty.
+  void words(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
+             const std::string& help, Refusal::Value value);
   void add_entry(const std::string& names, const std::string& value_name, const std::string& help,
                  Refusal::Value value);
   Refusal::Value value_of(const std::string& option) const;
