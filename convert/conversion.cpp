@@ -47,12 +47,36 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
   const PatternTable& table = table_numbered(listing, options.table_number);
   PatternGrid grid = make_grid(table);
   const double largest_dbi = largest_total_db(table);
-  if (options.scale == LevelScale::RelativeToLargest) subtract_from_levels(grid, largest_dbi);
+  if (options.scale == LevelScale::RelativeToLargest) {
+    subtract_from_levels(grid, options.zero_db_at_dbi.value_or(largest_dbi));
+  }
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
-  const PatternDescription description{listing.comments, options.source_name, options.table_number,
-                                       table.frequency_mhz, table.gain_names, largest_dbi,
-                                       options.scale,       options.turn_deg};
+  const PatternDescription description{listing.comments,    options.source_name, options.table_number,
+                                       table.frequency_mhz, table.gain_names,  largest_dbi,
+                                       options.scale,       options.turn_deg,  options.zero_db_at_dbi};
   return pattern_file_text(grid, description);
+}
+
+void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
+                   const std::function<void(const SweepFile&)>& each) {
+  table_numbered(listing, 1);  // a listing without tables is refused
+  double largest_dbi = largest_total_db(listing.tables.front());
+  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_total_db(table));
+  ConversionOptions sweep = options;
+  sweep.zero_db_at_dbi = largest_dbi;
+  const int count = static_cast<int>(listing.tables.size());
+  for (int number = 1; number <= count; ++number) {
+    sweep.table_number = number;
+    const double frequency_mhz = listing.tables[static_cast<std::size_t>(number - 1)].frequency_mhz;
+    each({sweep_file_name(stem, number, count, frequency_mhz), convert_listing(listing, sweep)});
+  }
+}
+
+std::string sweep_file_name(std::string_view stem, int table_number, int table_count, double frequency_mhz) {
+  const int width = static_cast<int>(std::to_string(table_count).size());
+  char text[64];
+  std::snprintf(text, sizeof text, "_%0*d_%.3fMHz.pat", width, table_number, frequency_mhz);
+  return std::string(stem) + text;
 }
 
 std::string table_summary(const PatternTable& table, int table_number) {

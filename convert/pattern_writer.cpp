@@ -52,9 +52,16 @@ std::vector<std::string> description_lines(const PatternDescription& description
   lines.push_back(free_text("FREQUENCY " + number_text("%g", description.frequency_mhz) + " MHZ   PATTERN TABLE " +
                             std::to_string(description.table_number) + " OF " + description.source_name));
   const std::string largest = number_text("%.2f", description.largest_total_dbi) + " DBI";
-  lines.push_back(description.scale == LevelScale::Dbi
-                      ? "LEVELS IN DBI   LARGEST TOTAL GAIN " + largest
-                      : "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF " + largest);
+  if (description.scale == LevelScale::Dbi) {
+    lines.push_back("LEVELS IN DBI   LARGEST TOTAL GAIN " + largest);
+  } else if (const std::optional<double> zero_db_at = description.sweep_zero_db_at_dbi) {
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF THE WHOLE LISTING " +
+                    number_text("%.2f", *zero_db_at) + " DBI");
+    lines.push_back("LARGEST TOTAL GAIN OF THIS TABLE " + largest + " (" +
+                    number_text("%.2f", description.largest_total_dbi - *zero_db_at) + " DB)");
+  } else {
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF " + largest);
+  }
   if (description.turn_deg != 0) {
     lines.push_back("AZIMUTHS TURNED BY " + std::to_string(description.turn_deg) + " DEG ABOUT THE VERTICAL AXIS");
   }

@@ -400,10 +400,13 @@ std::string named(const std::string& file) {
 int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
   if (line.output) {
     std::error_code error;
+    if (std::filesystem::exists(*line.output, error) && !std::filesystem::is_directory(*line.output, error)) {
+      runs.tell(*line.output + " is no folder: with more than one FILE, -o names the folder of their pictures");
+      return exit_status_bad_command_line;
+    }
     std::filesystem::create_directories(*line.output, error);
-    if (error || !std::filesystem::is_directory(*line.output)) {
-      runs.tell("cannot make the folder " + *line.output + " for the pictures: " +
-                (error ? error.message() : std::string("a file of that name stands there")));
+    if (error) {
+      runs.tell("cannot make the folder " + *line.output + " for the pictures: " + error.message());
       return unsaved_screen_status;
     }
   }
