@@ -332,7 +332,8 @@ constexpr int error_report_status = 1;
 std::optional<FileRun> standard_input_run(const Runs& runs, const CommandLine& line, int& status) {
   FileRun run;
   run.shown_name = line.title ? *line.title : "standard input";
-  WholeInput input = read_to_end(STDIN_FILENO, [] { return break_requested() || ending_signal() != 0; });
+  const auto broken_off = [] { return break_requested() || ending_signal() != 0; };
+  WholeInput input = broken_off() ? WholeInput{.bytes = {}, .error = EINTR} : read_to_end(STDIN_FILENO, broken_off);
   if (input.error == EINTR) {
     status = break_status;
     runs.tell("the reading of standard input was broken off");
