@@ -399,18 +399,6 @@ std::string named(const std::string& file) {
 // an ending signal; standard error then names each file that did not end
 // with 0, and the status is the most severe of theirs.
 int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
-  if (line.output) {
-    std::error_code error;
-    if (std::filesystem::exists(*line.output, error) && !std::filesystem::is_directory(*line.output, error)) {
-      runs.tell(*line.output + " is no folder: with more than one FILE, -o names the folder of their pictures");
-      return exit_status_bad_command_line;
-    }
-    std::filesystem::create_directories(*line.output, error);
-    if (error) {
-      runs.tell("cannot make the folder " + *line.output + " for the pictures: " + error.message());
-      return unsaved_screen_status;
-    }
-  }
   const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
   std::vector<std::string> told;
   int batch_status = 0;
@@ -432,11 +420,29 @@ int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
   return batch_status;
 }
 
+// The folder of a batch's pictures, made if missing, before anything is
+// drawn; the status that ends the batch when there is none.
+std::optional<int> refused_picture_folder(const Profile& profile, const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    warn(profile, folder + " is no folder: with more than one FILE, -o names the folder of their pictures");
+    return exit_status_bad_command_line;
+  }
+  std::filesystem::create_directories(folder, error);
+  if (!error) return std::nullopt;
+  warn(profile, "cannot make the folder " + folder + " for the pictures: " + error.message());
+  return unsaved_screen_status;
+}
+
 // The run, or the batch, and its status before an ending signal has its
 // say.
 int run_with_display(const Program& program, const CommandLine& line) {
+  const bool batch = line.files.size() > 1;
+  if (batch && line.output) {
+    if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
+  }
   Runs runs(program, line);
-  if (line.files.size() > 1) return run_batch(runs, program.profile, line);
+  if (batch) return run_batch(runs, program.profile, line);
   const std::optional<std::string> file =
       line.files.empty() ? std::nullopt : std::optional<std::string>(line.files.front());
   return run_file(runs, line, file, screen_file_path(program.profile, line, runs.headless()));

@@ -101,8 +101,6 @@ void TerminalMirror::show_again() {
   output_("\r" + written_ + std::string(clear_to_end_of_line));
 }
 
-// A run that follows starts its text on a line of its own, as if the
-// mirror were new.
 void TerminalMirror::finish() {
   close_line();
   blank_lines_ = 0;
