@@ -30,7 +30,7 @@ std::unique_ptr<BenchRun> sorted_run(const std::string& path) {
   TextFile file = TextFile::open_for_input(path);
   state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, unwatched);
   state.sorted_count = sort_by_depth(state.points, state.reading.point_count, state.ints, unwatched);
-  run->console.clear_screen();
+  run->console.text.clear_screen();
   set_up_palette(run->screen);
   return run;
 }

@@ -52,8 +52,9 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
   }
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
   const PatternDescription description{listing.comments,    options.source_name, options.table_number,
-                                       table.frequency_mhz, table.gain_names,  largest_dbi,
-                                       options.scale,       options.turn_deg,  options.zero_db_at_dbi};
+                                       table.frequency_mhz, table.gain_names,  table.gain,
+                                       largest_dbi,         options.scale,     options.turn_deg,
+                                       options.zero_db_at_dbi};
   return pattern_file_text(grid, description);
 }
 
@@ -89,6 +90,33 @@ std::string table_summary(const PatternTable& table, int table_number) {
   std::snprintf(text, sizeof text, "%d  %g MHz  %zu directions  THETA %s  PHI %s  largest total gain %.2f dBi",
                 table_number, table.frequency_mhz, table.samples.size(), range_text(thetas).c_str(),
                 range_text(phis).c_str(), largest_total_db(table));
+  return text;
+}
+
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
+  const PatternTable& table = table_numbered(listing, table_number);
+  std::vector<FigureSample> samples;
+  samples.reserve(table.samples.size());
+  for (const PatternSample& sample : table.samples) samples.push_back({sample.theta_deg, sample.phi_deg, sample.total_db});
+  PatternLabels labels;
+  if (table.frequency_mhz > 0) labels.frequency_mhz = table.frequency_mhz;
+  labels.dbi_at_0_db = 0.0;
+  labels.gain = table.gain;
+  return {source_name, title_in(listing.comments), labels, figures_of(samples)};
+}
+
+std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format) {
+  table_numbered(listing, 1);  // a listing without tables is refused
+  std::vector<FiguresReport> reports;
+  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
+    reports.push_back(table_figures(listing, static_cast<int>(i) + 1, source_name));
+  }
+  if (format == FiguresFormat::Json) return figures_json(reports);
+  std::string text;
+  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
+    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
+    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
+  }
   return text;
 }
 

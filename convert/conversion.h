@@ -9,6 +9,7 @@
 
 #include "convert/listing.h"
 #include "convert/pattern_writer.h"
+#include "figures/figures_report.h"
 
 namespace kalmur::convert {
 
@@ -46,5 +47,15 @@ std::string sweep_file_name(std::string_view stem, int table_number, int table_c
 // One line about a table: its number, frequency, number of directions,
 // THETA and PHI ranges and steps, and largest total gain.
 std::string table_summary(const PatternTable& table, int table_number);
+
+// The figures of a table in dBi, from every direction it holds (before the
+// thinning to the pattern file's azimuths); `source_name` is the listing's
+// name, the title the deck's first comment.
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name);
+
+// What --list prints: each table's summary line and its figures, or one
+// JSON array of the tables' figures in the listing's order. Throws
+// ConversionError for a listing without tables.
+std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format);
 
 }  // namespace kalmur::convert

@@ -180,10 +180,15 @@ double frequency_in(std::string_view line, int line_number) {
   return number_in(after.front(), line_number);
 }
 
-// Past the group headings to the THETA PHI column heading and its units line.
-std::array<std::string, 3> read_table_heading(Lines& lines, std::size_t table_number) {
+// Past the group headings to the THETA PHI column heading and its units
+// line. The group headings say which gain the table holds: "POWER GAINS",
+// or "DIRECTIVE GAINS" where the RP card asks for them.
+std::array<std::string, 3> read_table_heading(Lines& lines, std::size_t table_number, GainKind& gain) {
   std::string_view line = next_line_in_table(lines, table_number);
-  while (trimmed(line).empty() || trimmed(line).starts_with("--")) line = next_line_in_table(lines, table_number);
+  while (trimmed(line).empty() || trimmed(line).starts_with("--")) {
+    if (contains(line, "DIRECTIVE GAINS")) gain = GainKind::Directive;
+    line = next_line_in_table(lines, table_number);
+  }
   const std::vector<std::string_view> heading = words(line, 5);
   if (heading.size() < 5 || heading[0] != "THETA" || heading[1] != "PHI") {
     throw ConversionError("a pattern table without its THETA PHI column heading", lines.number());
@@ -222,7 +227,7 @@ PatternTable read_table(Lines& lines, std::size_t table_number, double frequency
   PatternTable table;
   table.title_line = lines.number();
   table.frequency_mhz = frequency_mhz;
-  table.gain_names = read_table_heading(lines, table_number);
+  table.gain_names = read_table_heading(lines, table_number, table.gain);
   for (;;) {
     const std::string_view line = next_line_in_table(lines, table_number);
     // A line of text ends the table, but "nan" or "inf" where THETA

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "figures/pattern_labels.h"
+
 namespace kalmur::convert {
 
 // One direction of a pattern table: the angles and the three power gains.
@@ -25,6 +27,7 @@ struct PatternTable {
   int title_line = 0;          // where its title stands in the listing
   double frequency_mhz = 0;    // 0 when no frequency came before it
   std::array<std::string, 3> gain_names;  // the column headings, "VERTC" ...
+  GainKind gain = GainKind::Power;        // as the deck's RP card asked
   std::vector<PatternSample> samples;     // in the listing's order
 };
 

@@ -52,19 +52,29 @@ std::vector<std::string> description_lines(const PatternDescription& description
   lines.push_back(free_text("FREQUENCY " + number_text("%g", description.frequency_mhz) + " MHZ   PATTERN TABLE " +
                             std::to_string(description.table_number) + " OF " + description.source_name));
   const std::string largest = number_text("%.2f", description.largest_total_dbi) + " DBI";
-  if (description.scale == LevelScale::Dbi) {
-    lines.push_back("LEVELS IN DBI   LARGEST TOTAL GAIN " + largest);
-  } else if (const std::optional<double> zero_db_at = description.sweep_zero_db_at_dbi) {
-    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF THE WHOLE LISTING " +
-                    number_text("%.2f", *zero_db_at) + " DBI");
-    lines.push_back("LARGEST TOTAL GAIN OF THIS TABLE " + largest + " (" +
-                    number_text("%.2f", description.largest_total_dbi - *zero_db_at) + " DB)");
+  const std::string gain = description.gain == GainKind::Power ? "TOTAL POWER GAIN" : "TOTAL DIRECTIVE GAIN";
+  const bool in_dbi = description.scale == LevelScale::Dbi;
+  const std::optional<double> sweep_zero_db_at_dbi = in_dbi ? std::nullopt : description.sweep_zero_db_at_dbi;
+  if (in_dbi) {
+    lines.push_back("LEVELS IN DBI   LARGEST " + gain + " " + largest);
+  } else if (sweep_zero_db_at_dbi) {
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF THE WHOLE LISTING " +
+                    number_text("%.2f", *sweep_zero_db_at_dbi) + " DBI");
+    lines.push_back("LARGEST " + gain + " OF THIS TABLE " + largest + " (" +
+                    number_text("%.2f", description.largest_total_dbi - *sweep_zero_db_at_dbi) + " DB)");
   } else {
-    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF " + largest);
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF " + largest);
   }
   if (description.turn_deg != 0) {
     lines.push_back("AZIMUTHS TURNED BY " + std::to_string(description.turn_deg) + " DEG ABOUT THE VERTICAL AXIS");
   }
+  // The engine writes no frequency before a table when the deck has no FR
+  // card; the label then stays out rather than saying 0 MHz.
+  PatternLabels labels;
+  if (description.frequency_mhz > 0) labels.frequency_mhz = description.frequency_mhz;
+  labels.dbi_at_0_db = in_dbi ? 0.0 : sweep_zero_db_at_dbi.value_or(description.largest_total_dbi);
+  labels.gain = description.gain;
+  for (std::string& line : label_lines(labels)) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -1,5 +1,6 @@
 // The pattern file: a few lines of free text that say where the pattern
-// came from, the ANGLE header, and one sample a line at the fixed
+// came from, ending in the label lines (figures/pattern_labels.h), the
+// ANGLE header, and one sample a line at the fixed
 // character positions the programs read, every line ending in CR LF.
 #pragma once
 
@@ -23,6 +24,7 @@ struct PatternDescription {
   int table_number = 1;
   double frequency_mhz = 0;
   std::array<std::string, 3> gain_names;
+  GainKind gain = GainKind::Power;
   double largest_total_dbi = 0;
   LevelScale scale = LevelScale::RelativeToLargest;
   int turn_deg = 0;

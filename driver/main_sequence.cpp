@@ -22,7 +22,7 @@ namespace {
 void set_up_run(RunState& state) {
   state.progress.enter(Phase::GraphicsMode);
   state.screen.set_graphics_mode();
-  state.console.clear_screen();
+  state.console.text.clear_screen();
 
   state.progress.enter(Phase::Settings);
   state.settings = make_fixed_settings();
@@ -37,10 +37,10 @@ void set_up_run(RunState& state) {
 // The end step: the last background clearing and the wait for a key.
 void end_step(RunState& state) {
   clear_background(state.screen);
-  state.console.locate(23, 1);
-  state.console.present();
-  state.console.poll_key();  // a key typed earlier is dropped
-  state.console.wait_key();
+  state.console.text.locate(23, 1);
+  state.console.text.present();
+  state.console.keys.poll_key();  // a key typed earlier is dropped
+  state.console.keys.wait_key();
 }
 
 // The steps after the reading: the sort, the picture and the end step.
@@ -49,7 +49,7 @@ void draw_picture(RunState& state) {
   sort_points(state);
 
   state.progress.enter(Phase::ScreenClear);
-  state.console.clear_screen();
+  state.console.text.clear_screen();
 
   state.progress.enter(Phase::Palette);
   set_up_palette(state.screen);
@@ -72,7 +72,7 @@ namespace {
 
 TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
-  const std::string name = state.console.prompted_input("FILE TO PLOT");
+  const std::string name = state.console.keys.prompted_input("FILE TO PLOT");
   return TextFile::open_for_input(name);
 }
 
@@ -81,9 +81,9 @@ TextFile open_pattern_file(RunState& state, const RunOptions& options) {
 void read_pattern_file(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);
   if (options.notices) options.notices->file_opened();
-  state.console.clear_screen();
-  state.console.locate(1, 1);
-  state.console.print("Reading point number:");
+  state.console.text.clear_screen();
+  state.console.text.locate(1, 1);
+  state.console.text.print("Reading point number:");
   state.progress.count_on_row(1);
   state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
   state.progress.show_waiting_count();
@@ -91,8 +91,8 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
 }
 
 void sort_points(RunState& state) {
-  state.console.locate(2, 1);
-  state.console.print("Sorting data point:");
+  state.console.text.locate(2, 1);
+  state.console.text.print("Sorting data point:");
   state.progress.count_on_row(2);
   // Without a header no point was read: the sort still seeds points 1 and 2.
   const std::int16_t point_count = state.reading.point_count;
@@ -116,7 +116,7 @@ namespace {
 int report_failure(RunState& state, ErrorCode error, RunNotices* notices) {
   state.progress.show_waiting_count();  // the report goes below the counter
   if (notices) notices->failed(error, state.place());
-  return state.console.end_run(error, false, state.place());
+  return state.console.report.end_run(error, false, state.place());
 }
 
 }  // namespace
@@ -148,7 +148,7 @@ int run_and_report(RunState& state, RunOptions options) {
   }
   if (!error) {
     state.progress.show_waiting_count();
-    return state.console.end_run(ErrorCode::Break, true, state.place());
+    return state.console.report.end_run(ErrorCode::Break, true, state.place());
   }
   return report_failure(state, *error, notices);
 }

@@ -1,11 +1,12 @@
-// The run's progress as the console shows it: the place for the reports,
+// The run's progress as the text screen shows it: the place for the reports,
 // the break checks and the counters of the reading and the sort.
 #pragma once
 
 #include <cstdint>
 
 #include "base/progress.h"
-#include "platform/console/console.h"
+#include "platform/console/run_report.h"
+#include "platform/console/text_screen.h"
 #include "platform/system/break_request.h"
 #include "platform/system/failure.h"
 #include "platform/system/profile.h"
@@ -17,13 +18,13 @@ namespace kalmur {
 // counters the reading and the sort show on their own rows.
 //
 // A counter changes some 15000 times a phase, and nobody sees most of its
-// values: the count is printed on the console only where the display has
+// values: the count is printed on the text screen only where the display has
 // a frame due, and the last one when the phase ends or fails
 // (show_waiting_count), so that every frame, every saved screen and every
 // report shows what printing each count at once would have shown.
 class RunProgress : public Progress {
  public:
-  RunProgress(const Profile& profile, Console& console) : profile_(profile), console_(console) {}
+  RunProgress(const Profile& profile, TextScreen& text) : profile_(profile), text_(text) {}
 
   // A new phase starts at count 0; it is a unit of work too.
   void enter(Phase phase) {
@@ -41,14 +42,14 @@ class RunProgress : public Progress {
     show_waiting_count();
     counter_row_ = row;
   }
-  // Prints the last count told if it is not on the console yet, leaving the
+  // Prints the last count told if it is not on the screen yet, leaving the
   // cursor where printing it at once would have: before anything else is
   // printed, and before the screen is looked at outside a frame.
   void show_waiting_count() {
     if (!count_waiting_) return;
     count_waiting_ = false;
-    console_.locate(counter_row_, counter_column);
-    console_.print_integer(waiting_count_);
+    text_.locate(counter_row_, counter_column);
+    text_.print_integer(waiting_count_);
   }
 
   void unit(std::int64_t count) override {
@@ -66,9 +67,9 @@ class RunProgress : public Progress {
     frame();
   }
   void frame() override {
-    if (!console_.frame_due()) return;
+    if (!text_.frame_due()) return;
     show_waiting_count();
-    console_.present_now();
+    text_.present_now();
   }
 
   const Place& place() const { return place_; }
@@ -76,11 +77,11 @@ class RunProgress : public Progress {
  private:
   static constexpr int counter_column = 22;
   const Profile& profile_;
-  Console& console_;
+  TextScreen& text_;
   Place place_;
   int counter_row_ = 1;
   std::int16_t waiting_count_ = 0;
-  bool count_waiting_ = false;  // waiting_count_ is not on the console yet
+  bool count_waiting_ = false;  // waiting_count_ is not on the screen yet
 };
 
 }  // namespace kalmur

@@ -20,7 +20,7 @@ namespace kalmur {
 struct RunState {
   RunState(const Profile& profile, const DrawingRules& rules, Console& console)
       : profile(profile), rules(rules), ints(rules.overflow_rule), console(console), screen(console.screen()),
-        progress(profile, console) {}
+        progress(profile, console.text) {}
 
   const Profile& profile;
   DrawingRules rules;

@@ -58,8 +58,8 @@ inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
   // The drawing leaves the draw order as the sort left it.
   const bool sorted = run->state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
   end.draw_order_sound = !sorted || draw_order_sound(run->state);
-  end.exit_status = end.error ? run->console.end_run(*end.error, false, run->state.place())
-                              : run->console.end_run(ErrorCode::Break, true, run->state.place());
+  end.exit_status = end.error ? run->console.report.end_run(*end.error, false, run->state.place())
+                              : run->console.report.end_run(ErrorCode::Break, true, run->state.place());
   return end;
 }
 

@@ -34,12 +34,14 @@ std::int16_t angle_of(std::string_view item, Field field) {
 float level_of(std::string_view item, Field field) { return to_single(text_to_number(field.of(item))); }
 
 // Reads items up to and including the header; false when the file ends
-// without one.
-bool find_header(TextFile& file, Progress& progress) {
+// without one. Every item before it goes to `free_text`.
+template <class FreeText>
+bool find_header(TextFile& file, Progress& progress, FreeText&& free_text) {
   while (true) {
     progress.check();
     const std::string_view item = file.read_item();
     if (substring(item, 1, 5) == header_word) return true;
+    free_text(item);
     if (file.at_end()) return false;
   }
 }
@@ -151,11 +153,25 @@ Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith&
   // buffer of it too.
   file.on_each_buffer([&progress] { progress.check(); });
   Reading reading;
-  if (find_header(file, progress)) {
+  if (find_header(file, progress, [](std::string_view) {})) {
     reading = SampleReader{file, settings, ints, memory, points, progress}.read_samples();
   }
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
+}
+
+SampleList read_sample_list(TextFile& file, Progress& progress,
+                            const std::function<void(std::string_view)>& free_text) {
+  file.on_each_buffer([&progress] { progress.check(); });
+  SampleList list;
+  list.header_found = find_header(file, progress, free_text);
+  if (!list.header_found) return list;
+  std::int64_t n = 1;
+  do {
+    progress.unit(n++);
+    list.samples.push_back(read_sample_item(file.read_item()));
+  } while (!file.at_end());
+  return list;
 }
 
 }  // namespace kalmur

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "base/point_table.h"
 #include "base/progress.h"
@@ -55,5 +57,16 @@ SampleItem read_sample_item(std::string_view item);
 // into point n; the progress counts the samples.
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                      PointTable& points, Progress& progress);
+
+// The samples of a pattern file as they are, for the figures: read as the
+// drawing reads them, failing where the reading fails, but made into no
+// point, so that neither the point table's size nor a level too large for
+// the screen stops them. Every item before the header goes to `free_text`.
+struct SampleList {
+  bool header_found = false;
+  std::vector<SampleItem> samples;
+};
+SampleList read_sample_list(TextFile& file, Progress& progress,
+                            const std::function<void(std::string_view)>& free_text);
 
 }  // namespace kalmur

@@ -23,15 +23,33 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
   options.flag("-b,--batch", line.batch,
                "no key waits: save the final screen, print the report, end; each FILE in turn");
   options.flag("--sync", line.sync, "wait until the PNG is on the disk before going on");
-  options.text("--title", "TEXT", line.title, "the pattern's name, in place of the one its file gives");
+  options.flag("--figures", line.figures,
+               "print the pattern's figures (peak, front-to-back, -3 dB beamwidths) and draw nothing; needs FILE");
+  options.flag("--json", line.json, "with --figures: one JSON object instead of the text");
+  options.text("--title", "TEXT", line.title,
+               "the pattern's name, in place of the file's own: the title --figures prints, and the name the notices "
+               "give a pattern read from standard input");
+}
+
+// What the figures go with: one file, and no picture to save.
+std::optional<std::string> figures_problem(const CommandLine& line, const OptionTable& options) {
+  if (!line.figures) {
+    if (line.json) return "--json goes with --figures";
+    // A named file gives its own title; a pattern on standard input has none.
+    const bool piped = std::find(line.files.begin(), line.files.end(), standard_input_file) != line.files.end();
+    if (line.title && !piped) return "--title goes with --figures or a pattern read from standard input (-)";
+    return std::nullopt;
+  }
+  if (line.files.size() != 1) return "--figures needs one FILE";
+  for (const char* option : {"--output", "--sync"}) {
+    if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
+  }
+  return std::nullopt;
 }
 
 std::string what_it_takes(Refusal::Value value) {
-  switch (value) {
-    case Refusal::Value::WholeNumber: return "a whole number";
-    case Refusal::Value::Text: return "a text";
-    default: return "a file name";
-  }
+  if (value == Refusal::Value::Text) return "a text";
+  return value == Refusal::Value::WholeNumber ? "a whole number" : "a file name";
 }
 
 // A refusal in the programs' words.
@@ -53,7 +71,7 @@ std::string told(const Refusal& refusal) {
     case Refusal::Kind::UnwantedValue:
       return option + " takes no value";
     case Refusal::Kind::EmptyValue:
-      if (refusal.takes == Refusal::Value::Text) return "the " + refusal.option.substr(2) + " is empty";
+      if (refusal.takes == Refusal::Value::Text) return option + " needs a text, not an empty one";
       return "the " + refusal.option.substr(2) + " file name is empty";
     case Refusal::Kind::NotAWholeNumber:
       return option + " takes a whole number, not '" + refusal.value + "'";
@@ -100,6 +118,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   line.action = reading.action;
   if (line.action != CommandLine::Action::Run) return line;
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
+  if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   return line;
 }
 

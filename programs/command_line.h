@@ -23,6 +23,8 @@ struct CommandLine {
   std::optional<std::string> output;
   bool batch = false;                 // no key waits: each is answered at once
   bool sync = false;                  // each save waits until the PNG is on the disk
+  bool figures = false;               // print the pattern's figures, draw nothing
+  bool json = false;                  // the figures as one JSON object
   std::optional<std::string> title;   // the pattern's name, in place of the file's own
   std::string problem;                // why the command line was refused
 };

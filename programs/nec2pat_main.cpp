@@ -34,7 +34,7 @@ namespace {
 constexpr const char* usage_text =
     "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat [--sync]] NEC_OUTPUT\n"
     "       nec2pat --all [--dbi] [--turn DEG] [-o DIR [--sync]] NEC_OUTPUT\n"
-    "       nec2pat --list NEC_OUTPUT\n";
+    "       nec2pat --list [--json] NEC_OUTPUT\n";
 
 constexpr const char* description_text =
     "Converts a radiation pattern table of nec2c's output listing into a pattern file\n"
@@ -47,6 +47,7 @@ struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;  // list the tables instead of converting one
   bool all = false;   // every table, each into a file of its own
+  bool json = false;  // the list as JSON
   bool dbi = false;   // the levels as NEC gives them
   bool sync = false;  // wait until the file is on the disk before ending
   ConversionOptions options;
@@ -79,7 +80,10 @@ void declare_options(OptionTable& table, CommandLine& line) {
   table.file("-o", "FILE", line.output_path,
              "write FILE, replacing it only once the whole file is written; with --all, the folder of the files");
   table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
-  table.flag("--list", line.list, "print one line per pattern table of the listing and write nothing");
+  table.flag("--list", line.list,
+             "print one line per pattern table of the listing and its figures in dBi (from every direction, "
+             "before the thinning), and write nothing");
+  table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
   table.flag("--all", line.all,
              "write every table, each to STEM_NN_FREQMHz.pat in the current folder (STEM the listing's name, NN "
              "the table's number), all relative to the largest total gain of the whole listing; print each name");
@@ -135,6 +139,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   }
   if (line.all && line.list) throw UsageError{"--list takes no other option"};
   if (line.all && table.given("--table")) throw UsageError{"--all converts every table: it takes no --table"};
+  if (line.json && !line.list) throw UsageError{"--json goes with --list"};
   if (line.dbi) line.options.scale = LevelScale::Dbi;
   line.input_path = files.front();
   line.options.source_name = line.input_path;
@@ -165,13 +170,9 @@ void warn_when_one_row(const PatternGrid& grid) {
                "polar plot (kalmur --polar, coming soon)\n");
 }
 
-void list_tables(const Listing& listing) {
-  table_numbered(listing, 1);  // a listing without tables is refused
-  std::string text;
-  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
-    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
-  }
-  write_to_standard_output(text);
+void list_tables(const Listing& listing, const CommandLine& line) {
+  write_to_standard_output(
+      table_list(listing, line.input_path, line.json ? FiguresFormat::Json : FiguresFormat::Text));
 }
 
 void convert(const Listing& listing, const CommandLine& line) {
@@ -228,7 +229,7 @@ int run(const CommandLine& line) {
   try {
     const Listing listing = read_listing_file(line.input_path);
     if (line.list) {
-      list_tables(listing);
+      list_tables(listing, line);
     } else if (line.all) {
       convert_all(listing, line);
     } else {

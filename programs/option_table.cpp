@@ -137,23 +137,26 @@ void OptionTable::flag(const std::string& names, bool& field, const std::string&
 
 void OptionTable::file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
                        const std::string& help) {
-  words(names, value_name, field, help, Refusal::Value::FileName);
+  CLI::Option* option = app_->add_option(names);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
+    if (value.empty()) {
+      throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::FileName, option->get_name())};
+    }
+    field = value;
+  });
+  add_entry(names, value_name, help, Refusal::Value::FileName);
 }
 
 void OptionTable::text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
                        const std::string& help) {
-  words(names, value_name, field, help, Refusal::Value::Text);
-}
-
-void OptionTable::words(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
-                        const std::string& help, Refusal::Value value) {
   CLI::Option* option = app_->add_option(names);
-  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->each([&field, option, value](const std::string& given) {
-        if (given.empty()) throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, value, option->get_name())};
-        field = given;
-      });
-  add_entry(names, value_name, help, value);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
+    if (value.empty()) {
+      throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::Text, option->get_name())};
+    }
+    field = value;
+  });
+  add_entry(names, value_name, help, Refusal::Value::Text);
 }
 
 void OptionTable::whole_number(const std::string& names, const std::string& value_name, int& field,

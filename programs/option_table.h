@@ -82,11 +82,11 @@ class OptionTable {
   // program to take as standard input or output.
   void file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
             const std::string& help);
-  // Words for the user to read (a title): never empty, taken as given.
-  void text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
-            const std::string& help);
   // A whole number, as written in decimal with an optional sign; `check`
   // may refuse it in the option's own words.
+  // Any text but an empty one.
+  void text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
+            const std::string& help);
   void whole_number(const std::string& names, const std::string& value_name, int& field, const std::string& help,
                     Check check = {});
 
@@ -108,9 +108,6 @@ class OptionTable {
     std::string help;
     Refusal::Value value;
   };
-  // A file name or a text: a value that is never empty.
-  void words(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
-             const std::string& help, Refusal::Value value);
   void add_entry(const std::string& names, const std::string& value_name, const std::string& help,
                  Refusal::Value value);
   Refusal::Value value_of(const std::string& option) const;

@@ -10,7 +10,7 @@
 
 #include "input/pattern_reader.h"
 #include "programs/file_look.h"
-#include "platform/console/console.h"
+#include "platform/console/run_report.h"
 #include "platform/system/failure.h"
 #include "platform/system/profile.h"
 

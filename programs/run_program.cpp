@@ -44,6 +44,7 @@
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
+#include "programs/figures_run.h"
 #include "programs/file_look.h"
 #include "programs/run_notices.h"
 
@@ -141,8 +142,8 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Program& program, const Console& console, ScreenFile::Notice tell, const FileRun& run)
-      : program_(program), profile_(program.profile), console_(console), tell_(std::move(tell)), run_(run) {}
+  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell, const FileRun& run)
+      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)), run_(run) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
     tell(reading_notices(reading, file_name(), look()));
@@ -166,14 +167,14 @@ class StandardErrorNotices : public RunNotices {
     for (const std::string& line : lines) tell_(line);
   }
   // The file named at the prompt, or the pattern from standard input.
-  std::string_view file_name() const { return run_.bytes ? std::string_view(run_.shown_name) : console_.last_reply(); }
+  std::string_view file_name() const { return run_.bytes ? std::string_view(run_.shown_name) : keys_.last_reply(); }
   // The pattern, looked at once.
   const FileLook& look() {
     if (!look_) {
       if (run_.bytes) {
         look_ = look_at_bytes(*run_.bytes);
       } else {
-        look_ = console_.last_reply().empty() ? FileLook{} : look_at_file(console_.last_reply());
+        look_ = keys_.last_reply().empty() ? FileLook{} : look_at_file(keys_.last_reply());
       }
     }
     return *look_;
@@ -181,7 +182,7 @@ class StandardErrorNotices : public RunNotices {
 
   const Program& program_;
   const Profile& profile_;
-  const Console& console_;
+  const KeyInput& keys_;
   ScreenFile::Notice tell_;
   const FileRun& run_;
   bool file_opened_ = false;
@@ -210,9 +211,9 @@ bool file_stands(const std::string& path) {
 // already, saves only when it has ended, which decides whether it may. A
 // window's run that writes a file of its own saves it at every wait as
 // well: whoever watches the file sees what the window shows.
-Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) {
-  if (headless || !screen_file.path() || file_stands(*screen_file.path())) return Console::ScreenSaves::AtTheEnd;
-  return Console::ScreenSaves::AtEveryWait;
+ScreenSaving::When screen_saves(const ScreenFile& screen_file, bool headless) {
+  if (headless || !screen_file.path() || file_stands(*screen_file.path())) return ScreenSaving::When::AtTheEnd;
+  return ScreenSaving::When::AtEveryWait;
 }
 
 // The screen at the run's end. A finished picture is saved. A run that
@@ -221,22 +222,22 @@ Console::ScreenSaves screen_saves(const ScreenFile& screen_file, bool headless) 
 // none when it ended before the pattern file was open: the screen holds
 // nothing of it then. Otherwise the screen as the run left it shows where
 // it stopped.
-void save_by_ending(Console& console, const std::string& path, const StandardErrorNotices& notices, int status) {
+void save_by_ending(ScreenSaving& saving, const std::string& path, const StandardErrorNotices& notices, int status) {
   if (status == 0) {
-    console.save_screen(ScreenFile::Announce::Picture);
+    saving.save(ScreenFile::Announce::Picture);
   } else if (!names_standard_output(path) && file_stands(path)) {
     notices.tell(path + " is left as it was: the run ended without its picture");
   } else if (notices.file_was_opened()) {
-    console.save_screen(ScreenFile::Announce::Screen);
+    saving.save(ScreenFile::Announce::Screen);
   }
 }
 
 // The screen's last save, what waits for the end (the picture for standard
 // output), and the status they leave.
-int save_at_the_end(const Profile& profile, Console& console, ScreenFile& screen_file,
+int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
   const std::optional<std::string>& path = screen_file.path();
-  if (path && console.screen_saves() == Console::ScreenSaves::AtTheEnd) save_by_ending(console, *path, notices, status);
+  if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, *path, notices, status);
   screen_file.finish();
   return status_after_save(profile, screen_file, status);
 }
@@ -260,7 +261,7 @@ int status_of_picture(const RunState& state, int status) {
   const Profile& profile = state.profile;
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
   const int status = report_lost_display(state, &notices);
-  end_process(save_at_the_end(profile, state.console, screen_file, notices, status));
+  end_process(save_at_the_end(profile, state.console.saving, screen_file, notices, status));
 }
 
 // What every run of the process shares, made once: the display, the
@@ -287,13 +288,13 @@ class Runs {
   int run(const FileRun& file) {
     start_again(file);
     RunState& state = *state_;
-    StandardErrorNotices notices(program_, console_, tell_, file);
+    StandardErrorNotices notices(program_, console_.keys, tell_, file);
     RunOptions options;
     options.pattern_bytes = file.bytes;
     options.notices = &notices;
     on_display_lost([&] { end_without_display(state, notices, screen_file_); });
     const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
-    int status = save_at_the_end(program_.profile, console_, screen_file_, notices, reported);
+    int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);
     // The report is told: a loss from now on (the last frame, the window
     // closing) only ends the run as it was going to end.
     on_display_lost([status] { end_process(status); });
@@ -309,7 +310,7 @@ class Runs {
     choice_.answers->set_first_reply(file.file);
     screen_file_ = ScreenFile(file.picture, tell_);
     if (line_.sync) screen_file_.set_sync(Sync::ToDisk);
-    console_.set_screen_saves(screen_saves(screen_file_, headless()));
+    console_.saving.set_when(screen_saves(screen_file_, headless()));
   }
 
   const Program& program_;
@@ -480,6 +481,10 @@ int run_command_line(const Program& program, int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.problem.c_str(), usage_text(name).c_str());
       return exit_status_bad_command_line;
     case CommandLine::Action::Run: break;
+  }
+  if (line.figures) {
+    return print_figures(program, line.files.front(), line.title,
+                         line.json ? FiguresFormat::Json : FiguresFormat::Text);
   }
   return run(program, line);
 }

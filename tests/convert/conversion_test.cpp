@@ -12,6 +12,9 @@
 
 #include "convert/conversion_error.h"
 #include "convert/grid.h"
+#include "figures/pattern_labels.h"
+
+#include <nlohmann/json.hpp>
 #include "tests/convert/nec_listing.h"
 #include "tests/support/test_run.h"
 
@@ -87,7 +90,76 @@ TEST(NecConversion, RowsOfThirtySevenAzimuthsAfterTheDecksComments) {
   ASSERT_GE(pattern.free_text.size(), 4u);
   // The comma became a semicolon: the reader would end the item there.
   EXPECT_EQ(pattern.free_text[0], "THREE-ELEMENT YAGI FOR 14.2 MHZ; 10 M ABOVE REAL GROUND");
-  EXPECT_NE(pattern.free_text.back().find("11.89 DBI"), std::string::npos) << pattern.free_text.back();
+}
+
+// The label lines end the free text, where the programs find them.
+TEST(NecConversion, LabelLinesTellTheFrequencyTheReferenceAndTheGain) {
+  const std::string two_gains = "tests/convert/decks/yagi_directive_gain.nec";
+  struct Case {
+    std::string deck;
+    ConversionOptions options;
+    double frequency_mhz, dbi_at_0_db;
+    GainKind gain;
+    std::string levels_line;
+  };
+  const Case cases[] = {
+      {yagi, options_with(LevelScale::RelativeToLargest), 14.2, largest_yagi_dbi, GainKind::Power,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF 11.89 DBI"},
+      {yagi, options_with(LevelScale::Dbi), 14.2, 0, GainKind::Power,
+       "LEVELS IN DBI   LARGEST TOTAL POWER GAIN 11.89 DBI"},
+      {two_gains, options_with(LevelScale::RelativeToLargest, 0, 2), 14.4, 11.92, GainKind::Power,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF 11.92 DBI"},
+      {two_gains, options_with(LevelScale::RelativeToLargest, 0, 3), 14.4, 11.92, GainKind::Directive,
+       "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL DIRECTIVE GAIN OF 11.92 DBI"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels_line + " table " + std::to_string(c.options.table_number));
+    const ReadBack pattern = converted(c.deck, c.options);
+    const PatternLabels labels = labels_in(pattern.free_text);
+    EXPECT_EQ(labels.frequency_mhz, c.frequency_mhz);
+    EXPECT_EQ(labels.dbi_at_0_db, c.dbi_at_0_db);
+    EXPECT_EQ(labels.gain, c.gain);
+    ASSERT_GE(pattern.free_text.size(), 4u);
+    EXPECT_EQ(pattern.free_text[pattern.free_text.size() - 4], c.levels_line);
+    EXPECT_FALSE(is_label_line(title_in(pattern.free_text)));
+  }
+}
+
+// The figures of a table come from every direction it holds, in dBi.
+TEST(NecConversion, TableFiguresFromEveryDirection) {
+  const FiguresReport yagi_figures =
+      convert::table_figures(convert::parse_listing(nec_listing(yagi)), 1, "yagi.out");
+  EXPECT_EQ(yagi_figures.file, "yagi.out");
+  EXPECT_EQ(yagi_figures.title, "THREE-ELEMENT YAGI FOR 14.2 MHZ, 10 M ABOVE REAL GROUND");
+  EXPECT_EQ(yagi_figures.figures.peak_db, largest_yagi_dbi);
+  EXPECT_EQ(peak_dbi(yagi_figures), largest_yagi_dbi);
+  EXPECT_EQ(yagi_figures.figures.peak->elevation_deg, 90 - 65);
+  EXPECT_EQ(yagi_figures.figures.peak->azimuth_deg, 0);
+  EXPECT_EQ(yagi_figures.labels.frequency_mhz, 14.2);
+  EXPECT_EQ(yagi_figures.labels.gain, GainKind::Power);
+  const std::string finer = "tests/convert/decks/horizontal_dipole_phi5.nec";
+  const FiguresReport dipole = convert::table_figures(convert::parse_listing(nec_listing(finer)), 1, "dipole.out");
+  EXPECT_EQ(dipole.figures.azimuths.step_deg, 5);
+  EXPECT_EQ(dipole.figures.samples, 19 * 72);  // PHI 0 to 355
+  EXPECT_THROW(convert::table_figures(convert::parse_listing(nec_listing(finer)), 2, "dipole.out"), ConversionError);
+}
+
+// --list: every table with its figures, as text or one JSON array.
+TEST(NecConversion, TableListHoldsEveryTablesFigures) {
+  const convert::Listing listing = convert::parse_listing(nec_listing("tests/convert/decks/yagi_directive_gain.nec"));
+  const std::string text = convert::table_list(listing, "two.out", FiguresFormat::Text);
+  EXPECT_NE(text.find("3  14.4 MHz  370 directions"), std::string::npos) << text;
+  EXPECT_NE(text.find("   peak             11.92 dB = 11.92 dBi directive gain at azimuth 0 deg"), std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("title"), std::string::npos) << text;
+  const nlohmann::json json = nlohmann::json::parse(convert::table_list(listing, "two.out", FiguresFormat::Json));
+  ASSERT_TRUE(json.is_array());
+  ASSERT_EQ(json.size(), listing.tables.size());
+  EXPECT_EQ(json[0]["frequency_mhz"], 14);
+  EXPECT_EQ(json[2]["frequency_mhz"], 14.4);
+  EXPECT_EQ(json[2]["peak_dbi"], 11.92);
+  EXPECT_EQ(json[2]["file"], "two.out");
+  EXPECT_EQ(json[2]["samples"], 370);
 }
 
 TEST(NecConversion, FinerAzimuthsThinnedAndTheRowClosedAtThreeSixty) {
@@ -235,13 +307,17 @@ TEST(NecConversion, SweepTablesShareTheLargestGainOfTheListing) {
     }
     const double own_dbi = convert::largest_total_db(listing.tables[static_cast<std::size_t>(number - 1)]);
     char told[128];
-    std::snprintf(told, sizeof told, "LARGEST TOTAL GAIN OF THIS TABLE %.2f DBI (%.2f DB)", own_dbi,
+    std::snprintf(told, sizeof told, "LARGEST TOTAL POWER GAIN OF THIS TABLE %.2f DBI (%.2f DB)", own_dbi,
                   own_dbi - largest_dbi);
     EXPECT_NE(std::find(swept.free_text.begin(), swept.free_text.end(), told), swept.free_text.end()) << told;
     char reference[128];
-    std::snprintf(reference, sizeof reference, "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL GAIN OF THE WHOLE LISTING %.2f DBI",
-                  largest_dbi);
+    std::snprintf(reference, sizeof reference,
+                  "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF THE WHOLE LISTING %.2f DBI", largest_dbi);
     EXPECT_NE(std::find(swept.free_text.begin(), swept.free_text.end(), reference), swept.free_text.end());
+    // The label a program reads: 0 dB is the sweep's reference, not the table's own.
+    const std::optional<double> zero_db_at = labels_in(swept.free_text).dbi_at_0_db;
+    ASSERT_TRUE(zero_db_at.has_value()) << file.name;
+    EXPECT_NEAR(*zero_db_at, largest_dbi, 0.0051) << file.name;
   });
   EXPECT_EQ(names, (std::vector<std::string>{"yagi_1_27.500MHz.pat", "yagi_2_28.000MHz.pat", "yagi_3_28.500MHz.pat",
                                              "yagi_4_29.000MHz.pat", "yagi_5_29.500MHz.pat"}));

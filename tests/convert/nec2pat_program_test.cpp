@@ -77,9 +77,13 @@ TEST(Nec2patProgram, CommandLines) {
       {"--table 4 " + two, 1, "", "no pattern table 4: the listing holds 3"},
       {"--list " + two, 0,
        "1  14 MHz  370 directions  THETA 0 to 90 step 10  PHI 0 to 360 step 10  largest total gain 11.61 dBi\n"
-       "2  14.4 MHz  370 directions  THETA 0 to 90 step 10  PHI 0 to 360 step 10  largest total gain 11.92 dBi\n"
-       "3  14.4 MHz",
+       "   frequency        14 MHz\n",
        ""},
+      {"--list " + two, 0,
+       "2  14.4 MHz  370 directions  THETA 0 to 90 step 10  PHI 0 to 360 step 10  largest total gain 11.92 dBi\n"
+       "   frequency        14.4 MHz\n",
+       ""},
+      {"--json " + two, 2, "", "--json goes with --list"},
       {"--dbi " + yagi, 0, "LEVELS IN DBI", "warning: the largest total gain is 11.89 dBi"},
       {"-- " + yagi, 0, "ANGLE", ""},
       {one_cut, 0, "ANGLE",

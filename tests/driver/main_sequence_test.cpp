@@ -116,10 +116,10 @@ TEST(MainSequence, ARunStartedAgainEndsAsANewOne) {
       EXPECT_EQ(run_on(*again, c.after), run_on(*fresh, c.after));
       EXPECT_EQ(again->screen.pixels(), fresh->screen.pixels());
       EXPECT_EQ(again->screen.palette(), fresh->screen.palette());
-      for (int row = 1; row <= Console::rows; ++row) EXPECT_EQ(again->console.row_text(row), fresh->console.row_text(row));
-      EXPECT_EQ(again->console.last_reply(), fresh->console.last_reply());
-      EXPECT_EQ(again->console.cursor_row(), fresh->console.cursor_row());
-      EXPECT_EQ(again->console.cursor_column(), fresh->console.cursor_column());
+      for (int row = 1; row <= TextScreen::rows; ++row) EXPECT_EQ(again->console.text.row_text(row), fresh->console.text.row_text(row));
+      EXPECT_EQ(again->console.keys.last_reply(), fresh->console.keys.last_reply());
+      EXPECT_EQ(again->console.text.cursor_row(), fresh->console.text.cursor_row());
+      EXPECT_EQ(again->console.text.cursor_column(), fresh->console.text.cursor_column());
       EXPECT_EQ(again->state.place().phase, fresh->state.place().phase);
       EXPECT_EQ(again->state.place().count, fresh->state.place().count);
       EXPECT_EQ(again->state.reading.point_count, fresh->state.reading.point_count);
@@ -205,8 +205,8 @@ TEST(MainSequence, AnExceptionIsToldAsWhatItIs) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(told, c.told);
     bool out_of_memory_shown = false;
-    for (int row = 1; row <= Console::rows; ++row) {
-      out_of_memory_shown |= run.console.row_text(row).find("Out of memory") != std::string_view::npos;
+    for (int row = 1; row <= TextScreen::rows; ++row) {
+      out_of_memory_shown |= run.console.text.row_text(row).find("Out of memory") != std::string_view::npos;
     }
     EXPECT_EQ(out_of_memory_shown, c.status == 1) << "only a real lack of memory is reported as one";
   }

@@ -126,11 +126,11 @@ TEST(ProgressCounters, EveryFrameAndTheEndShowWhatPrintingEachCountShows) {
         WatchedRun& watched = *watched_runs[s];
         EXPECT_EQ(watched.status, status);
         EXPECT_EQ(watched.screen.pixels(), long_way.screen.pixels());
-        for (int row = 1; row <= Console::rows; ++row) {
-          EXPECT_EQ(watched.console.row_text(row), long_way.console.row_text(row)) << "row " << row;
+        for (int row = 1; row <= TextScreen::rows; ++row) {
+          EXPECT_EQ(watched.console.text.row_text(row), long_way.console.text.row_text(row)) << "row " << row;
         }
-        EXPECT_EQ(watched.console.cursor_row(), long_way.console.cursor_row());
-        EXPECT_EQ(watched.console.cursor_column(), long_way.console.cursor_column());
+        EXPECT_EQ(watched.console.text.cursor_row(), long_way.console.text.cursor_row());
+        EXPECT_EQ(watched.console.text.cursor_column(), long_way.console.text.cursor_column());
         for (const auto& frame : watched.display.frames) {
           EXPECT_TRUE(long_way.display.frames.contains(frame)) << "the frame after progress point " << frame.first;
         }

@@ -299,7 +299,7 @@ TEST(PatternReader, BreakRequest) {
 }
 
 std::string row_text(const Console& console, int row) {
-  std::string text(console.row_text(row));
+  std::string text(console.text.row_text(row));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
@@ -315,11 +315,11 @@ TEST(PatternReader, ProgressShowsThePointNumber) {
                         {lines({header, good}), "Reading point number: 1", 1},
                         {lines({header, good, good, good}), "Reading point number: 3", 3}}) {
     TestRun run;
-    run.console.locate(5, 1);
-    run.console.print("left over");
+    run.console.text.locate(5, 1);
+    run.console.text.print("left over");
     read_text(run.state, c.text);
     EXPECT_EQ(row_text(run.console, 1), c.row);
-    for (int row = 2; row <= Console::rows; ++row) EXPECT_EQ(row_text(run.console, row), "") << row;
+    for (int row = 2; row <= TextScreen::rows; ++row) EXPECT_EQ(row_text(run.console, row), "") << row;
     EXPECT_EQ(run.display.frames(), c.frames) << c.row;
   }
 }

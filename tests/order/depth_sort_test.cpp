@@ -207,7 +207,7 @@ TEST(DepthSort, SeedOfTwoPoints) {
 }
 
 std::string row_text(const Console& console, int row) {
-  std::string text(console.row_text(row));
+  std::string text(console.text.row_text(row));
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
@@ -218,7 +218,7 @@ TEST(DepthSort, ProgressShowsTheSortedCount) {
   for (const Case& c : {Case{0, "Sorting data point:"}, {1, "Sorting data point:"},
                         {2, "Sorting data point:"}, {3, "Sorting data point:   3"}, {40, "Sorting data point:   40"}}) {
     TestRun run;
-    run.console.print("Reading point number: 40");
+    run.console.text.print("Reading point number: 40");
     load_points(run.state, std::vector<std::int16_t>(static_cast<std::size_t>(std::max(c.n, 0)), 1));
     sort_points(run.state);
     EXPECT_EQ(row_text(run.console, 1), "Reading point number: 40");

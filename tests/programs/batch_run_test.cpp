@@ -219,7 +219,7 @@ TEST(BatchRun, RefusedBeforeAnythingIsDrawn) {
 
 // "-" reads the pattern from standard input: the picture of the same
 // file named, saved to -o or to the program's own name; the notices name
-// standard input, or the title given.
+// standard input, or the title given; the figures are the file's.
 TEST(BatchRun, PatternFromStandardInput) {
   const Inputs& in = inputs();
   for (const std::string program : {"kalmur", "kalmur1"}) {
@@ -244,6 +244,15 @@ TEST(BatchRun, PatternFromStandardInput) {
     EXPECT_EQ(among.status, 0) << among.err;
     EXPECT_TRUE(same_picture(folder / picture_of(in.sweep[2]), folder / "among" / (program + ".png")));
     EXPECT_TRUE(fs::exists(folder / "among" / picture_of(in.sweep[0])));
+
+    // The figures of the pattern on standard input are those of the file,
+    // under the title given: its own peak in dBi, though 0 dB is the sweep's.
+    const Outcome named = run_program(program, folder, "--figures --json " + shell_quoted(in.sweep[2]));
+    const Outcome figures = run_program(program, folder, "--figures --json --title 'Band middle' -", in.sweep[2]);
+    EXPECT_EQ(figures.status, 0) << figures.err;
+    const auto after_title = [](const std::string& json) { return json.substr(json.find("\"frequency_mhz\"")); };
+    EXPECT_EQ(after_title(figures.out), after_title(named.out));
+    EXPECT_TRUE(figures.out.starts_with("{\"file\":\"-\",\"title\":\"Band middle\",")) << figures.out;
 
     const Outcome folder_input = run_program(program, folder, "-b -", folder.string());
     EXPECT_EQ(folder_input.status, 1);

@@ -103,8 +103,14 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"-b", "-", "-"}, "standard input ('-') holds one pattern file: it is named 2 times"},
       {{"-b", "-o", "-", "a.pat", "b.pat"}, "standard output ('-o -') takes one picture, not 2"},
       {{"-b", "--title", "T", "a.pat", "b.pat"}, "--title names one pattern: it cannot go with 2 files"},
-      {{"--title"}, "option '--title' needs a text"},
-      {{"--title="}, "the title is empty"},
+      {{"--figures"}, "--figures needs one FILE"},
+      {{"--json", "a.pat"}, "--json goes with --figures"},
+      {{"--title", "T", "a.pat"}, "--title goes with --figures or a pattern read from standard input (-)"},
+      {{"--figures", "--title"}, "option '--title' needs a text"},
+      {{"--figures", "-o", "x.png", "a.pat"}, "--output saves a picture, and --figures draws none"},
+      {{"--figures", "--sync", "a.pat"}, "--sync saves a picture, and --figures draws none"},
+      {{"--figures", "--json", "--title=", "a.pat"}, "option '--title' needs a text, not an empty one"},
+      {{"--figures", "--title", "", "a.pat"}, "option '--title' needs a text, not an empty one"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
@@ -125,6 +131,16 @@ TEST(CommandLine, EachFileHasAPictureOfItsOwn) {
   EXPECT_EQ(here.problem, "");
   const PictureNames there = picture_names(files, "kalmur1", "out");
   EXPECT_EQ(there.paths, (std::vector<std::string>{"out/yagi.png", "out/kalmur1.png", "out/dipole.png", "out/odd.png.png"}));
+}
+
+TEST(CommandLine, FiguresOptions) {
+  const std::vector<std::string_view> arguments{"--figures", "--json", "--title=A YAGI", "a.pat"};
+  const CommandLine line = parse_command_line(arguments);
+  EXPECT_EQ(line.action, Action::Run);
+  EXPECT_TRUE(line.figures);
+  EXPECT_TRUE(line.json);
+  EXPECT_EQ(line.title, "A YAGI");
+  EXPECT_EQ(line.files, std::vector<std::string>{"a.pat"});
 }
 
 TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {

@@ -81,10 +81,14 @@ rm -rf "$work" && mkdir "$work"
   </dev/null >/dev/null 2>"$tmp/err")
 grep -q "^kalmur: KALMUR_DISPLAY=foo is neither none nor window; " "$tmp/err" ||
   fail "KALMUR_DISPLAY=foo: no warning: $(cat "$tmp/err")"
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR KALMUR_DISPLAY=window "$build/kalmur" -o k.png \
-  nosuch.pat </dev/null >/dev/null 2>"$tmp/err")
-grep -q "^kalmur: no window (" "$tmp/err" || fail "KALMUR_DISPLAY=window without a desktop: not told: $(cat "$tmp/err")"
-grep -qv "^kalmur: " "$tmp/err" && fail "KALMUR_DISPLAY=window without a desktop: lines not the program's: $(cat "$tmp/err")"
+if [ -f "$build/kalmur_window.so" ]; then
+  (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR KALMUR_DISPLAY=window "$build/kalmur" -o k.png \
+    nosuch.pat </dev/null >/dev/null 2>"$tmp/err")
+  grep -q "^kalmur: no window (" "$tmp/err" || fail "KALMUR_DISPLAY=window without a desktop: not told: $(cat "$tmp/err")"
+  grep -qv "^kalmur: " "$tmp/err" && fail "KALMUR_DISPLAY=window without a desktop: lines not the program's: $(cat "$tmp/err")"
+else
+  echo "SKIPPED: KALMUR_DISPLAY=window without a desktop (this build has no window display)"
+fi
 
 # From a terminal whose input stays open and empty, a batch run waits for
 # no key: it ends by itself with the stop report; without --batch the same

@@ -24,10 +24,22 @@ runs=(
   "kalmur1|Out of memory|$build/kalmur1 -b -o $tmp/k.png $pattern"
 )
 [ -f "$listing" ] && runs+=("nec2pat|out of memory|$build/nec2pat -o $tmp/n.pat $listing")
+# Below about the size of the program file the kernel cannot map it, and
+# the exec ends with SIGSEGV before anything of the program has run: the
+# sweep starts where the program at least reaches its loader.
+first_limit() {  # PROGRAM
+  local limit
+  for ((limit = 2000; limit < limit_kib_most; limit += 100)); do
+    (ulimit -v "$limit" && exec "$1" --version) >/dev/null 2>&1
+    [ $? -ne 139 ] && break
+  done
+  echo "$limit"
+}
+
 for entry in "${runs[@]}"; do
   IFS='|' read -r name message command <<<"$entry"
   told=0 succeeded=0
-  for ((limit = 2000; limit <= limit_kib_most; limit += 100)); do
+  for ((limit = $(first_limit "${command%% *}"); limit <= limit_kib_most; limit += 100)); do
     # shellcheck disable=SC2086
     (ulimit -v "$limit" && exec $command) >/dev/null 2>"$tmp/err"
     status=$?

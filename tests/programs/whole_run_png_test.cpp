@@ -61,7 +61,7 @@ Screen surface_only(const Files& files) {
   TestRun run;
   const std::vector<std::uint8_t> bytes = file_bytes(files.pattern);
   read_and_sort(run.state, std::string(bytes.begin(), bytes.end()));
-  run.console.clear_screen();
+  run.console.text.clear_screen();
   set_up_palette(run.screen);
   paint_surface_of(run.state);
   return run.screen;

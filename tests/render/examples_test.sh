@@ -4,7 +4,7 @@
 # reader's field positions as it goes) and its output compared byte for
 # byte with examples/. Called with the build folder, which it does not use.
 set -u
-command -v python3 >/dev/null || { echo "SKIPPED: python3 is not installed"; exit 0; }
+command -v python3 >/dev/null || { echo "SKIPPED: python3 is not installed"; exit 77; }
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT

@@ -47,7 +47,7 @@ void paint_example(RunState& state) {
   std::ifstream file(std::string(KALMUR_SOURCE_DIR) + "/examples/three_element_array.pat", std::ios::binary);
   read_text(state, {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
   sort_points(state);
-  state.console.clear_screen();
+  state.console.text.clear_screen();
   set_up_palette(state.screen);
   paint_surface_of(state);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -236,28 +237,32 @@ TEST_F(SdlWindowDisplayEvents, ClosingTheWindowIsABreakAndAnswersEveryLaterWait)
   }
 }
 
-// Presents until one shows a frame (frames are paced), timing the call that did.
-std::chrono::milliseconds time_a_frame(SdlWindowDisplay& display, const Screen& screen) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  auto start = std::chrono::steady_clock::now();
-  display.present(screen);
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+// Waits until the display has taken every key pushed so far, as it does
+// when a frame handles the window's events.
+void wait_until_keys_taken() {
+  while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN) > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 TEST_F(SdlWindowDisplayEvents, PauseHoldsTheRunUntilPressedAgain) {
   auto display = open(kalmur_profile());
   ASSERT_TRUE(display);
   push_key(SDLK_PAUSE);
-  std::thread second_press([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::atomic<bool> pressed_again = false;
+  std::thread second_press([&] {
+    wait_until_keys_taken();
+    pressed_again = true;
     push_text("a");
     push_key(SDLK_PAUSE);
   });
-  auto held = time_a_frame(*display, screen_);
+  display->present(screen_);
+  const bool held_until_pressed_again = pressed_again;
   second_press.join();
-  EXPECT_GE(held.count(), 250);
+  EXPECT_TRUE(held_until_pressed_again) << "the frame went on while paused";
   EXPECT_FALSE(display->paused());
   EXPECT_FALSE(break_requested());
+  // A key typed during the pause is kept for the run.
   EXPECT_EQ(display->poll_key(), std::optional<std::uint8_t>('a'));
 }
 
@@ -275,10 +280,10 @@ TEST_F(SdlWindowDisplayEvents, ABreakOrACloseEndsAPause) {
     ASSERT_TRUE(display);
     push_key(SDLK_PAUSE);
     std::thread request([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      wait_until_keys_taken();
       c.request();
     });
-    time_a_frame(*display, screen_);
+    display->present(screen_);
     request.join();
     EXPECT_FALSE(display->paused()) << c.name;
     EXPECT_TRUE(break_requested()) << c.name;
@@ -289,12 +294,35 @@ TEST_F(SdlWindowDisplayEvents, TheSecondProgramDoesNotPause) {
   auto display = open(kalmur1_profile());
   ASSERT_TRUE(display);
   push_key(SDLK_PAUSE);
-  auto held = time_a_frame(*display, screen_);
-  EXPECT_LT(held.count(), 250);
+  // Should the frame hold after all, a second Pause frees it so that the
+  // test ends and fails rather than hangs.
+  std::atomic<bool> returned = false, freed = false;
+  std::thread guard([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!returned && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!returned) {
+      freed = true;
+      push_key(SDLK_PAUSE);
+    }
+  });
+  display->present(screen_);
+  returned = true;
+  guard.join();
+  EXPECT_FALSE(freed) << "the frame held on Pause";
   EXPECT_FALSE(display->paused());
 }
 
 }  // namespace
 }  // namespace kalmur
+
+#else
+
+#include <gtest/gtest.h>
+
+TEST(SdlWindowDisplay, NeedsTheWindowLibrary) {
+  GTEST_SKIP() << "this build has no window display (built without SDL2)";
+}
 
 #endif  // KALMUR_WITH_SDL

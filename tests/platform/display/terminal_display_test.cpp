@@ -114,7 +114,7 @@ TEST(TerminalDisplayPipe, MirrorsThePromptWithThePipedReply) {
     Screen screen;
     ScreenFile screen_file(std::nullopt);
     Console console(kalmur_profile(), screen, display, screen_file);
-    EXPECT_EQ(console.prompted_input("FILE TO PLOT"), "pattern.pat");
+    EXPECT_EQ(console.keys.prompted_input("FILE TO PLOT"), "pattern.pat");
     display.show_notice("kalmur: screen saved to k.png");
     display.run_ended(screen);
   }
@@ -134,8 +134,8 @@ TEST(TerminalDisplayPipe, APromptWithoutReplyIsWrittenOnce) {
     Screen screen;
     ScreenFile screen_file(std::nullopt);
     Console console(kalmur_profile(), screen, display, screen_file);
-    EXPECT_THROW(console.prompted_input("FILE TO PLOT"), Failure);
-    console.end_run(ErrorCode::InputPastEndOfFile, false, {5, 0});
+    EXPECT_THROW(console.keys.prompted_input("FILE TO PLOT"), Failure);
+    console.report.end_run(ErrorCode::InputPastEndOfFile, false, {5, 0});
     display.run_ended(screen);
   }
   output.close_writing();
@@ -316,7 +316,7 @@ TEST_F(TerminalDisplayPty, ThePromptIsShownAgainAfterCtrlZAndFg) {
     Screen screen;
     ScreenFile screen_file(std::nullopt);
     Console console(kalmur_profile(), screen, display, screen_file);
-    _exit(console.prompted_input("FILE TO PLOT") == "name" ? 0 : 1);
+    _exit(console.keys.prompted_input("FILE TO PLOT") == "name" ? 0 : 1);
   }
   EXPECT_NE(shown_until("FILE TO PLOT? ").find("FILE TO PLOT? "), std::string::npos);
   kill(child, SIGTSTP);

@@ -36,9 +36,9 @@ struct MirrorRig {
 
 TEST(TerminalMirror, AFailedOpenShowsThePromptAndTheReportAsOnTheScreen) {
   MirrorRig rig(kalmur_profile(), "no/such/file\n");
-  rig.console.clear_screen();
-  rig.console.prompted_input("FILE TO PLOT");
-  rig.console.end_run(ErrorCode::FileNotFound, false, {5, 0});
+  rig.console.text.clear_screen();
+  rig.console.keys.prompted_input("FILE TO PLOT");
+  rig.console.report.end_run(ErrorCode::FileNotFound, false, {5, 0});
   rig.display.mirror.finish();
   EXPECT_EQ(rig.display.output,
             "FILE TO PLOT? no/such/file\n"
@@ -55,23 +55,23 @@ TEST(TerminalMirror, AWholeRunKeepsEachCounterOnItsOwnLine) {
   for (int points : {0, 3000}) {
     MirrorRig rig(kalmur1_profile(), "pattern.pat\n");
     Console& console = rig.console;
-    console.prompted_input("FILE TO PLOT");
-    console.clear_screen();
-    console.locate(1, 1);
-    console.print("Reading point number:");
+    console.keys.prompted_input("FILE TO PLOT");
+    console.text.clear_screen();
+    console.text.locate(1, 1);
+    console.text.print("Reading point number:");
     for (int n = 1; n <= points; ++n) {
-      console.locate(1, 22);
-      console.print_integer(static_cast<std::int16_t>(n));
+      console.text.locate(1, 22);
+      console.text.print_integer(static_cast<std::int16_t>(n));
     }
-    console.locate(2, 1);
-    console.print("Sorting data point:");
+    console.text.locate(2, 1);
+    console.text.print("Sorting data point:");
     for (int n = 1; n <= points; ++n) {
-      console.locate(2, 22);
-      console.print_integer(static_cast<std::int16_t>(n));
+      console.text.locate(2, 22);
+      console.text.print_integer(static_cast<std::int16_t>(n));
     }
-    console.clear_screen();
-    console.locate(23, 1);
-    console.end_run(ErrorCode::Break, true, {11, 0});
+    console.text.clear_screen();
+    console.text.locate(23, 1);
+    console.report.end_run(ErrorCode::Break, true, {11, 0});
     rig.display.mirror.finish();
 
     // Both counters print at column 22: one blank after the reading label, three after the sorting one.

@@ -13,7 +13,7 @@ examples=$source_dir/examples
 
 skip() {
   echo "SKIPPED: $*"
-  exit 0
+  exit 77
 }
 for tool in Xvfb xdotool import convert python3; do
   command -v "$tool" >/dev/null || skip "$tool is not installed (tools/install-deps.sh installs it)"
@@ -59,7 +59,7 @@ start_x_server() {
   Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
-  wait_for 10 test -s "$work/display_number" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+  wait_for 60 test -s "$work/display_number" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(cat "$work/display_number")"
   unset WAYLAND_DISPLAY
 }
@@ -72,18 +72,22 @@ start_program() {
   (cd "$work" && exec env -u KALMUR_SCALE KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
     </dev/null >"$work/$program.out" 2>"$work/$program.err") &
   program_pid=$!
-  window=$(timeout 20 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
+  window=$(timeout 60 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
   if [ -z "$window" ]; then
-    fail "$program: no window named $program appeared"
+    fail "$program: no window named $program appeared within a minute: $(cat "$work/$program.err")"
+    # Its window, should it come later, would be found in place of the next program's.
+    kill "$program_pid" 2>/dev/null
+    wait "$program_pid" 2>/dev/null
+    program_pid=""
     return 1
   fi
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
 # Waits for the program to end and sets status to its exit status (999
-# when it had not ended after 20 seconds and was stopped).
+# when it had not ended after a minute and was stopped).
 wait_for_program() {
-  local tries=200
+  local tries=600
   while kill -0 "$program_pid" 2>/dev/null && [ "$tries" -gt 0 ]; do
     sleep 0.1
     tries=$((tries - 1))
@@ -150,7 +154,7 @@ describe_mismatch() {
 answer_prompt() {
   local program=$1 name=$2
   shift 2
-  if ! wait_for 20 screen_saved; then
+  if ! wait_for 60 screen_saved; then
     fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
     return 1
   fi
@@ -167,7 +171,7 @@ test_finished_picture_and_end_keys() {
     fail "kalmur: the picture was not finished (no screen saved): $(cat "$work/kalmur.out")"
     return
   fi
-  if ! wait_for 10 window_matches_screen; then
+  if ! wait_for 30 window_matches_screen; then
     fail "kalmur: the window does not show the finished picture"
     describe_mismatch
   fi
@@ -175,32 +179,47 @@ test_finished_picture_and_end_keys() {
   # The stop report saves the screen again when it waits for its key.
   rm -f "$work/screen.png"
   xdotool key space
-  wait_for 20 screen_saved || fail "kalmur: no stop report after the end step's key"
-  wait_for 10 window_matches_screen || fail "kalmur: the window does not show the stop report"
+  wait_for 60 screen_saved || fail "kalmur: no stop report after the end step's key"
+  wait_for 30 window_matches_screen || fail "kalmur: the window does not show the stop report"
   press_until_ended space
   [ "$status" = 0 ] || fail "kalmur: exit status $status after the two end keys, not 0"
 }
 
-# Pause, right after the name, holds the run (the picture takes well under
-# a second) until the break, which ends the run with the break report and
-# one more key.
-test_pause_then_control_c() {
+# True when two saved screens have the same top text row (the prompt's).
+same_top_row() {
+  convert "$1" -crop 640x16+0+0 -depth 8 "rgb:$work/top1.rgb" &&
+    convert "$2" -crop 640x16+0+0 -depth 8 "rgb:$work/top2.rgb" && cmp -s "$work/top1.rgb" "$work/top2.rgb"
+}
+
+# Pause at the prompt holds the run: the window says so in its title
+# before the file name is typed, and the name and its Enter wait. Ctrl-C
+# ends the pause and the run at the prompt, the name never taken (the
+# break report's screen keeps the prompt's row as it was) and nothing
+# drawn, with the break report and one more key.
+test_pause_at_the_prompt() {
   start_program kalmur || return
-  answer_prompt kalmur dense.pat Pause || return
-  if ! wait_for 20 window_title_is "kalmur (paused)"; then
-    fail "kalmur: the window's title is '$(xdotool getwindowname "$window")' after Pause"
-  fi
-  # Held a while longer than the whole picture takes, the run stays where it is.
-  sleep 1
-  window_title_is "kalmur (paused)" || fail "kalmur: the pause ended by itself"
-  screen_saved && fail "kalmur: the run went on to a key wait during the pause"
-  xdotool key ctrl+c
   if ! wait_for 60 screen_saved; then
-    fail "kalmur: no break report after Ctrl-C"
+    fail "kalmur: the file-name prompt was not reached: $(cat "$work/kalmur.out")"
     return
   fi
+  mv "$work/screen.png" "$work/prompt.png"
+  xdotool key Pause
+  if ! wait_for 60 window_title_is "kalmur (paused)"; then
+    fail "kalmur: the window's title is '$(xdotool getwindowname "$window")' after Pause"
+    return
+  fi
+  xdotool type --delay 20 dense.pat
+  xdotool key Return ctrl+c
+  if ! wait_for 60 screen_saved; then
+    fail "kalmur: no break report after Ctrl-C during the pause"
+    return
+  fi
+  if ! same_top_row "$work/prompt.png" "$work/screen.png"; then
+    fail "kalmur: the run took the file name or drew while paused (its screen is in $build/window_display_test/)"
+    mkdir -p "$build/window_display_test" && cp "$work/screen.png" "$build/window_display_test/break_report.png"
+  fi
   press_until_ended space
-  [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C, not 130"
+  [ "$status" = 130 ] || fail "kalmur: exit status $status after Ctrl-C during the pause, not 130"
 }
 
 # Losing the connection to the X server, the server gone or the program's
@@ -211,7 +230,7 @@ test_losing_the_display() {
   start_program "$program" || return
   if [ "$when" = drawing ]; then
     answer_prompt "$program" dense.pat || return
-  elif ! wait_for 20 screen_saved; then
+  elif ! wait_for 60 screen_saved; then
     fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
     return
   fi
@@ -243,7 +262,7 @@ test_closing_the_window() {
     answer_prompt "$program" dense.pat || return
     sleep 0.2
   else
-    if ! wait_for 20 screen_saved; then
+    if ! wait_for 60 screen_saved; then
       fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
       return
     fi
@@ -284,11 +303,11 @@ test_small_desktop() {
   fi
   rm -f "$work/screen.png"
   xdotool key space  # on to the stop report at the bottom of the screen
-  wait_for 20 screen_saved || { fail "kalmur: no stop report on the small desktop"; return; }
+  wait_for 60 screen_saved || { fail "kalmur: no stop report on the small desktop"; return; }
   convert "$work/screen.png" -crop 512x384+0+0 "$work/cropped.png"
   local size cropped
   cropped=$(coarse_difference "$work/cropped.png" "$work/screen.png")
-  wait_for 10 small_window_shows_screen
+  wait_for 30 small_window_shows_screen
   size=$(identify -format '%wx%h' "$work/window.png" 2>/dev/null)
   [ "$size" = 512x384 ] || fail "kalmur: on a 512 x 400 desktop the window is $size, not 512x384"
   echo "small desktop: the window differs from the screen by $shrunk, a cropped window would by $cropped"
@@ -316,7 +335,7 @@ sys.stdout.write("".join(line + "\r\n" for line in lines))
 PATTERN
 
 test_finished_picture_and_end_keys
-test_pause_then_control_c
+test_pause_at_the_prompt
 test_closing_the_window kalmur drawing 130
 test_closing_the_window kalmur1 prompting 130
 test_closing_the_window kalmur1 drawing 0

@@ -90,16 +90,16 @@ TEST(ReportText, MessagesFromEachProgramsTable) {
 TEST(EndRun, ShowsTheReportBelowRow23AndWaitsForOneKey) {
   for (const ReportCase& c : report_cases()) {
     ConsoleRig rig(*c.profile, "xyz");
-    rig.console.locate(23, 1);
-    int status = rig.console.end_run(c.code, c.kind == Kind::Stop, c.place);
+    rig.console.text.locate(23, 1);
+    int status = rig.console.report.end_run(c.code, c.kind == Kind::Stop, c.place);
     std::string message = c.text.substr(1, c.text.size() - 3);
     message.erase(message.find_last_not_of(' ') + 1);
-    EXPECT_EQ(trimmed_row(rig.console, 23), "") << name_of(c);
-    EXPECT_EQ(trimmed_row(rig.console, 24), message) << name_of(c);
-    EXPECT_EQ(trimmed_row(rig.console, 25), "") << name_of(c);
-    EXPECT_EQ(trimmed_row(rig.console, 26), "Hit any key to return to system") << name_of(c);
-    EXPECT_EQ(rig.console.cursor_row(), 27) << name_of(c);
-    EXPECT_EQ(rig.console.cursor_column(), 1) << name_of(c);
+    EXPECT_EQ(trimmed_row(rig.console.text, 23), "") << name_of(c);
+    EXPECT_EQ(trimmed_row(rig.console.text, 24), message) << name_of(c);
+    EXPECT_EQ(trimmed_row(rig.console.text, 25), "") << name_of(c);
+    EXPECT_EQ(trimmed_row(rig.console.text, 26), "Hit any key to return to system") << name_of(c);
+    EXPECT_EQ(rig.console.text.cursor_row(), 27) << name_of(c);
+    EXPECT_EQ(rig.console.text.cursor_column(), 1) << name_of(c);
     EXPECT_EQ(status, c.status) << name_of(c);
     std::vector<std::string> expected_events{"flush", "wait"};
     if (c.profile == &kalmur1_profile()) expected_events.push_back("flush");
@@ -109,12 +109,12 @@ TEST(EndRun, ShowsTheReportBelowRow23AndWaitsForOneKey) {
 
 TEST(EndRun, ALongMessageWrapsOntoTheNextRow) {
   ConsoleRig rig(kalmur_profile());
-  rig.console.locate(23, 1);
-  rig.console.end_run(ErrorCode::SubscriptOutOfRange, false, {6, 1});
+  rig.console.text.locate(23, 1);
+  rig.console.report.end_run(ErrorCode::SubscriptOutOfRange, false, {6, 1});
   std::string line = "Subscript out of range in line No line number in module kalmur   at address 0006:0001";
-  EXPECT_EQ(rig.console.row_text(24), line.substr(0, 80));
-  EXPECT_EQ(trimmed_row(rig.console, 25), line.substr(80));
-  EXPECT_EQ(trimmed_row(rig.console, 27), "Hit any key to return to system");
+  EXPECT_EQ(rig.console.text.row_text(24), line.substr(0, 80));
+  EXPECT_EQ(trimmed_row(rig.console.text, 25), line.substr(80));
+  EXPECT_EQ(trimmed_row(rig.console.text, 27), "Hit any key to return to system");
 }
 
 // Saving at every wait, the picture saved at the end is the screen with
@@ -123,11 +123,11 @@ TEST(EndRun, SavesTheScreenWithTheReportBeforeTheLastKey) {
   std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run_wait.png").string();
   std::filesystem::remove(path);
   ConsoleRig rig(kalmur_profile(), "", path);
-  rig.console.set_screen_saves(Console::ScreenSaves::AtEveryWait);
+  rig.console.saving.set_when(ScreenSaving::When::AtEveryWait);
   std::optional<DecodedPng> saved;
   rig.display.on_wait = [&] { saved = decode_png(file_bytes(path)); };
-  rig.console.locate(23, 1);
-  rig.console.end_run(ErrorCode::Overflow, false, {});
+  rig.console.text.locate(23, 1);
+  rig.console.report.end_run(ErrorCode::Overflow, false, {});
   ASSERT_TRUE(saved);
   EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
   EXPECT_TRUE(cell_shows(rig.screen, 26, 1, 'H'));
@@ -139,9 +139,9 @@ TEST(EndRun, TheScreenSavedAfterTheReportHoldsIt) {
   std::string path = (std::filesystem::path(::testing::TempDir()) / "end_run.png").string();
   std::filesystem::remove(path);
   ConsoleRig rig(kalmur_profile(), "", path);
-  rig.console.locate(23, 1);
-  rig.console.end_run(ErrorCode::Overflow, false, {});
-  rig.console.save_screen(ScreenFile::Announce::Screen);
+  rig.console.text.locate(23, 1);
+  rig.console.report.end_run(ErrorCode::Overflow, false, {});
+  rig.console.saving.save(ScreenFile::Announce::Screen);
   std::optional<DecodedPng> saved = decode_png(file_bytes(path));
   ASSERT_TRUE(saved);
   EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));
@@ -156,7 +156,7 @@ TEST(EndRun, TheBreakThatEndedTheRunIsNotTheLastKey) {
   bool break_seen_in_wait = true;
   rig.display.on_wait = [&] { break_seen_in_wait = break_requested(); };
   request_break();
-  EXPECT_EQ(rig.console.end_run(ErrorCode::Break, false, {}), 130);
+  EXPECT_EQ(rig.console.report.end_run(ErrorCode::Break, false, {}), 130);
   EXPECT_FALSE(break_seen_in_wait);
   EXPECT_FALSE(break_requested());
 }
@@ -169,12 +169,12 @@ TEST(EndRun, WithTheDisplayLostTheReportIsSavedWithoutTheDisplay) {
   for (const Profile* profile : {&kalmur_profile(), &kalmur1_profile()}) {
     std::filesystem::remove(path);
     ConsoleRig rig(*profile, "typed ahead\n", path);
-    rig.console.locate(23, 1);
+    rig.console.text.locate(23, 1);
     rig.console.lose_display();
-    EXPECT_EQ(rig.console.end_run(ErrorCode::DeviceIoError, false, {9, 3}), 1) << profile->module_name;
+    EXPECT_EQ(rig.console.report.end_run(ErrorCode::DeviceIoError, false, {9, 3}), 1) << profile->module_name;
     EXPECT_TRUE(rig.display.events.empty()) << profile->module_name;
-    EXPECT_EQ(trimmed_row(rig.console, 24).substr(0, 20), "Device I/O error in ") << profile->module_name;
-    rig.console.save_screen(ScreenFile::Announce::Screen);
+    EXPECT_EQ(trimmed_row(rig.console.text, 24).substr(0, 20), "Device I/O error in ") << profile->module_name;
+    rig.console.saving.save(ScreenFile::Announce::Screen);
     std::optional<DecodedPng> saved = decode_png(file_bytes(path));
     ASSERT_TRUE(saved) << profile->module_name;
     EXPECT_TRUE(std::equal(saved->pixels.begin(), saved->pixels.end(), rig.screen.pixels().begin()));

@@ -1,0 +1,294 @@
+// The figures, worked out on whole hundredths of a degree: two samples name
+// one direction exactly when their hundredths agree, whatever the source
+// wrote (whole degrees, 10.00, 1.0E+01), and the opposite azimuth is found
+// without rounding. The levels stay as the samples give them.
+#include "figures/pattern_figures.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace kalmur {
+
+namespace {
+
+using Hundredths = std::int64_t;
+constexpr Hundredths full_circle = 36000, half_circle = 18000, quarter_circle = 9000;
+constexpr double falls_by_db = 3;
+
+// Nearest, halves up: no angle lies on a half hundredth that matters.
+Hundredths hundredths_of(double degrees) { return static_cast<Hundredths>(std::floor(degrees * 100 + 0.5)); }
+double degrees_of(Hundredths value) { return static_cast<double>(value) / 100; }
+Hundredths around(Hundredths angle) { return ((angle % full_circle) + full_circle) % full_circle; }
+
+struct Place {
+  Hundredths elevation, azimuth;
+  bool operator==(const Place&) const = default;
+  bool at_a_pole() const { return elevation == quarter_circle || elevation == -quarter_circle; }
+  // Below 18001 x 36000, so within 32 bits.
+  std::uint32_t key() const {
+    return static_cast<std::uint32_t>((elevation + quarter_circle) * full_circle + azimuth);
+  }
+};
+
+// Straight up or down every azimuth names the same direction.
+Place place_of(double vertical_deg, double azimuth_deg) {
+  Hundredths elevation = around(quarter_circle - hundredths_of(vertical_deg));
+  if (elevation > half_circle) elevation -= full_circle;
+  Hundredths azimuth = hundredths_of(azimuth_deg);
+  if (elevation > quarter_circle || elevation < -quarter_circle) {
+    elevation = (elevation > 0 ? half_circle : -half_circle) - elevation;
+    azimuth += half_circle;
+  }
+  return {elevation, std::abs(elevation) == quarter_circle ? 0 : around(azimuth)};
+}
+
+// The first index stored under each 32-bit key: open addressing over a
+// power of two, slots of 8 bytes, a few times faster than a node map on
+// the largest files.
+class FirstOfEach {
+ public:
+  explicit FirstOfEach(std::size_t expected) {
+    const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+  }
+  // The index stored under `key`, storing `index` when there was none.
+  std::size_t first(std::uint32_t key, std::size_t index) {
+    Slot& slot = slots_[slot_for(key)];
+    if (slot.key_after == 0) slot = {key + 1, static_cast<std::uint32_t>(index)};
+    return slot.index;
+  }
+  std::optional<std::size_t> find(std::uint32_t key) const {
+    const Slot& slot = slots_[slot_for(key)];
+    if (slot.key_after == 0) return std::nullopt;
+    return slot.index;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t key_after = 0;  // the key plus 1; 0 for an empty slot
+    std::uint32_t index = 0;
+  };
+  std::size_t slot_for(std::uint32_t key) const {
+    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+    while (slots_[at].key_after != 0 && slots_[at].key_after != key + 1) at = (at + 1) & mask_;
+    return at;
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+};
+
+// The samples as directions, and which of them count: the first of each.
+struct Directions {
+  std::vector<Place> places;
+  std::vector<bool> counts;
+  FirstOfEach first_of_place;
+
+  explicit Directions(std::span<const FigureSample> samples)
+      : places(samples.size()), counts(samples.size()), first_of_place(samples.size()) {
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      places[i] = place_of(samples[i].vertical_deg, samples[i].azimuth_deg);
+      counts[i] = first_of_place.first(places[i].key(), i) == i;
+    }
+  }
+};
+
+struct CutPoint {
+  Hundredths angle;
+  double level_db;
+};
+using Cut = std::vector<CutPoint>;
+
+Cut sorted(Cut cut) {
+  std::sort(cut.begin(), cut.end(), [](const CutPoint& a, const CutPoint& b) { return a.angle < b.angle; });
+  return cut;
+}
+
+Cut azimuth_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths elevation) {
+  Cut cut;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (directions.counts[i] && directions.places[i].elevation == elevation) {
+      cut.push_back({directions.places[i].azimuth, samples[i].level_db});
+    }
+  }
+  return sorted(std::move(cut));
+}
+
+// Along the vertical circle an angle runs from -90 (straight down) at the
+// azimuth, over the zenith at 90, to 270 at the opposite azimuth; straight
+// down stands at the start only.
+Cut elevation_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths azimuth) {
+  const Hundredths opposite = around(azimuth + half_circle);
+  Cut cut;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!directions.counts[i]) continue;
+    const Place& place = directions.places[i];
+    if (place.at_a_pole() || place.azimuth == azimuth) {
+      cut.push_back({place.elevation, samples[i].level_db});
+    } else if (place.azimuth == opposite) {
+      cut.push_back({half_circle - place.elevation, samples[i].level_db});
+    }
+  }
+  return sorted(std::move(cut));
+}
+
+enum class Ends { Closed, Open };
+
+// From the peak (at `peak`) along the cut one way (`way` +1 or -1) to the
+// first sample more than 3 dB below it; the distance from the peak's angle
+// to where the level crosses that line, interpolated in dB between the
+// two samples around the crossing. None when the walk meets the end of the
+// cut, or comes back round to the peak, without falling 3 dB.
+std::optional<double> distance_to_fall(const Cut& cut, std::size_t peak, int way, Ends ends) {
+  const auto n = static_cast<std::ptrdiff_t>(cut.size());
+  const double line_db = cut[peak].level_db - falls_by_db;
+  const auto offset_of = [&](std::ptrdiff_t at) {
+    const Hundredths apart = (cut[static_cast<std::size_t>(at)].angle - cut[peak].angle) * way;
+    return degrees_of(ends == Ends::Closed ? around(apart) : apart);
+  };
+  std::ptrdiff_t previous = static_cast<std::ptrdiff_t>(peak);
+  for (std::ptrdiff_t step = 1; step < n; ++step) {
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(peak) + way * step;
+    if (ends == Ends::Closed) at = ((at % n) + n) % n;
+    if (at < 0 || at >= n) return std::nullopt;
+    const double level = cut[static_cast<std::size_t>(at)].level_db;
+    if (level < line_db) {
+      const double before = cut[static_cast<std::size_t>(previous)].level_db;
+      const double from = offset_of(previous);
+      return from + (offset_of(at) - from) * (before - line_db) / (before - level);
+    }
+    previous = at;
+  }
+  return std::nullopt;
+}
+
+std::size_t index_of(const Cut& cut, Hundredths angle) {
+  return static_cast<std::size_t>(
+      std::find_if(cut.begin(), cut.end(), [angle](const CutPoint& point) { return point.angle == angle; }) -
+      cut.begin());
+}
+
+// The beamwidth across the peak along a cut of at least three samples.
+std::optional<Beamwidth> beamwidth_along(const Cut& cut, Hundredths peak_angle, Ends ends) {
+  if (cut.size() < 3) return std::nullopt;
+  const std::size_t peak = index_of(cut, peak_angle);
+  const std::optional<double> up = distance_to_fall(cut, peak, +1, ends);
+  const std::optional<double> down = distance_to_fall(cut, peak, -1, ends);
+  if (!up || !down) return std::nullopt;
+  return Beamwidth{*up + *down, degrees_of(peak_angle) - *down, degrees_of(peak_angle) + *up};
+}
+
+AngleRange range_of(std::vector<Hundredths> angles) {
+  AngleRange range;
+  if (angles.empty()) return range;
+  std::sort(angles.begin(), angles.end());
+  range.count = static_cast<int>(angles.size());
+  range.first_deg = degrees_of(angles.front());
+  range.last_deg = degrees_of(angles.back());
+  if (angles.size() < 2) return range;
+  const Hundredths step = angles[1] - angles[0];
+  for (std::size_t i = 2; i < angles.size(); ++i) {
+    if (angles[i] - angles[i - 1] != step) return range;
+  }
+  range.step_deg = degrees_of(step);
+  return range;
+}
+
+// The distinct angles of one kind, as the samples give them.
+template <class AngleOf>
+AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_of) {
+  FirstOfEach seen(samples.size());
+  std::vector<Hundredths> angles;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const Hundredths angle = hundredths_of(angle_of(samples[i]));
+    // Angles stay within 32767 degrees either way (the reader's whole
+    // degrees, the converter's limit): their hundredths, moved up by 2^31,
+    // fit 32 bits below the largest, which the table cannot hold.
+    if (seen.first(static_cast<std::uint32_t>(angle + (Hundredths{1} << 31)), i) == i) angles.push_back(angle);
+  }
+  return range_of(std::move(angles));
+}
+
+// The first sample of the largest level among those that count.
+std::optional<std::size_t> peak_of(const Directions& directions, std::span<const FigureSample> samples) {
+  std::optional<std::size_t> peak;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (directions.counts[i] && (!peak || samples[i].level_db > samples[*peak].level_db)) peak = i;
+  }
+  return peak;
+}
+
+// The figures along the azimuth circle through the peak.
+void azimuth_figures(PatternFigures& figures, const Directions& directions, std::span<const FigureSample> samples,
+                     const Place& peak) {
+  const double peak_db = *figures.peak_db;
+  const Place back{peak.elevation, around(peak.azimuth + half_circle)};
+  if (const std::optional<std::size_t> at = directions.first_of_place.find(back.key())) {
+    figures.front_to_back_db = peak_db - samples[*at].level_db;
+  }
+  const Cut cut = azimuth_cut_of(directions, samples, peak.elevation);
+  for (const CutPoint& point : cut) {
+    const Hundredths apart = around(point.angle - peak.azimuth);
+    if (apart < quarter_circle || apart > 3 * quarter_circle) continue;
+    const double rear_db = peak_db - point.level_db;
+    if (!figures.front_to_rear_db || rear_db < *figures.front_to_rear_db) figures.front_to_rear_db = rear_db;
+  }
+  if (cut.size() < 3) return;
+  figures.beamwidth_azimuth = beamwidth_along(cut, peak.azimuth, Ends::Closed);
+  figures.omnidirectional = std::none_of(cut.begin(), cut.end(), [&](const CutPoint& point) {
+    return point.level_db < peak_db - falls_by_db;
+  });
+}
+
+std::vector<CutSample> in_degrees(const Cut& cut) {
+  std::vector<CutSample> result;
+  result.reserve(cut.size());
+  for (const CutPoint& point : cut) result.push_back({degrees_of(point.angle), point.level_db});
+  return result;
+}
+
+}  // namespace
+
+double decimal_of(float level_db) {
+  char text[32];
+  const char* end = std::to_chars(text, text + sizeof text, level_db).ptr;
+  double value = 0;
+  std::from_chars(text, end, value);
+  return value;
+}
+
+Direction direction_of(double vertical_deg, double azimuth_deg) {
+  const Place place = place_of(vertical_deg, azimuth_deg);
+  return {degrees_of(place.elevation), degrees_of(place.azimuth)};
+}
+
+PatternFigures figures_of(std::span<const FigureSample> samples) {
+  PatternFigures figures;
+  figures.samples = static_cast<int>(samples.size());
+  figures.vertical_angles = distinct_range(samples, [](const FigureSample& s) { return s.vertical_deg; });
+  figures.azimuths = distinct_range(samples, [](const FigureSample& s) { return s.azimuth_deg; });
+  const Directions directions(samples);
+  const std::optional<std::size_t> peak_index = peak_of(directions, samples);
+  if (!peak_index) return figures;
+  const Place peak = directions.places[*peak_index];
+  figures.peak_db = samples[*peak_index].level_db;
+  figures.peak = Direction{degrees_of(peak.elevation), degrees_of(peak.azimuth)};
+  // Straight up or down no azimuth is the peak's: no azimuth figures.
+  if (!peak.at_a_pole()) azimuth_figures(figures, directions, samples, peak);
+  figures.beamwidth_elevation =
+      beamwidth_along(elevation_cut_of(directions, samples, peak.azimuth), peak.elevation, Ends::Open);
+  return figures;
+}
+
+std::vector<CutSample> azimuth_cut(std::span<const FigureSample> samples, double elevation_deg) {
+  return in_degrees(azimuth_cut_of(Directions(samples), samples, hundredths_of(elevation_deg)));
+}
+
+std::vector<CutSample> elevation_cut(std::span<const FigureSample> samples, double azimuth_deg) {
+  return in_degrees(elevation_cut_of(Directions(samples), samples, around(hundredths_of(azimuth_deg))));
+}
+
+}  // namespace kalmur
