@@ -43,26 +43,43 @@ const PatternTable& table_numbered(const Listing& listing, int table_number) {
   return listing.tables[static_cast<std::size_t>(table_number - 1)];
 }
 
-std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
-  const PatternTable& table = table_numbered(listing, options.table_number);
+namespace {
+
+// The pattern file of a table with `labels` at the head of its free text.
+std::string pattern_file_with(const PatternTable& table, const std::vector<std::string>& labels,
+                              const ConversionOptions& options) {
   PatternGrid grid = make_grid(table);
-  const double largest_dbi = largest_total_db(table);
+  const double largest_level_db = largest_total_db(table);
   if (options.scale == LevelScale::RelativeToLargest) {
-    subtract_from_levels(grid, options.zero_db_at_dbi.value_or(largest_dbi));
+    // A sweep's reference is in dBi; the table's levels in its own dB.
+    subtract_from_levels(grid, options.zero_db_at_dbi ? *options.zero_db_at_dbi - table.dbi_at_0_db : largest_level_db);
+  } else if (table.dbi_at_0_db != 0) {
+    subtract_from_levels(grid, -table.dbi_at_0_db);
   }
   if (options.turn_deg != 0) turn_azimuths(grid, options.turn_deg);
-  const PatternDescription description{listing.comments,    options.source_name, options.table_number,
+  const PatternDescription description{labels,             options.source_name, options.table_number,
                                        table.frequency_mhz, table.gain_names,  table.gain,
-                                       largest_dbi,         options.scale,     options.turn_deg,
-                                       options.zero_db_at_dbi};
+                                       largest_level_db + table.dbi_at_0_db,   options.scale,
+                                       options.turn_deg,    options.zero_db_at_dbi};
   return pattern_file_text(grid, description);
+}
+
+}  // namespace
+
+std::string convert_listing(const Listing& listing, const ConversionOptions& options) {
+  return pattern_file_with(table_numbered(listing, options.table_number), listing.comments, options);
+}
+
+std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options) {
+  return pattern_file_with(table, table.labels, options);
 }
 
 void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
                    const std::function<void(const SweepFile&)>& each) {
   table_numbered(listing, 1);  // a listing without tables is refused
-  double largest_dbi = largest_total_db(listing.tables.front());
-  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_total_db(table));
+  const auto largest_dbi_of = [](const PatternTable& table) { return largest_total_db(table) + table.dbi_at_0_db; };
+  double largest_dbi = largest_dbi_of(listing.tables.front());
+  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_dbi_of(table));
   ConversionOptions sweep = options;
   sweep.zero_db_at_dbi = largest_dbi;
   const int count = static_cast<int>(listing.tables.size());
@@ -89,20 +106,49 @@ std::string table_summary(const PatternTable& table, int table_number) {
   char text[256];
   std::snprintf(text, sizeof text, "%d  %g MHz  %zu directions  THETA %s  PHI %s  largest total gain %.2f dBi",
                 table_number, table.frequency_mhz, table.samples.size(), range_text(thetas).c_str(),
-                range_text(phis).c_str(), largest_total_db(table));
+                range_text(phis).c_str(), largest_total_db(table) + table.dbi_at_0_db);
   return text;
 }
 
-FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
-  const PatternTable& table = table_numbered(listing, table_number);
+PatternFigures figures_of_table(const PatternTable& table) {
   std::vector<FigureSample> samples;
   samples.reserve(table.samples.size());
   for (const PatternSample& sample : table.samples) samples.push_back({sample.theta_deg, sample.phi_deg, sample.total_db});
+  return figures_of(samples);
+}
+
+FiguresReport table_figures(const PatternTable& table, const std::vector<std::string>& free_text,
+                            const std::string& source_name) {
   PatternLabels labels;
   if (table.frequency_mhz > 0) labels.frequency_mhz = table.frequency_mhz;
-  labels.dbi_at_0_db = 0.0;
+  labels.dbi_at_0_db = table.dbi_at_0_db;
   labels.gain = table.gain;
-  return {source_name, title_in(listing.comments), labels, figures_of(samples)};
+  return {source_name, title_in(free_text), labels, figures_of_table(table)};
+}
+
+FiguresReport table_figures(const Listing& listing, int table_number, const std::string& source_name) {
+  return table_figures(table_numbered(listing, table_number), listing.comments, source_name);
+}
+
+namespace {
+
+std::string list_text(std::span<const PatternTable> tables, std::span<const FiguresReport> reports,
+                      FiguresFormat format) {
+  if (format == FiguresFormat::Json) return figures_json(reports);
+  std::string text;
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    text += table_summary(tables[i], static_cast<int>(i) + 1) + "\n";
+    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string table_list(std::span<const PatternTable> tables, const std::string& source_name, FiguresFormat format) {
+  std::vector<FiguresReport> reports;
+  for (const PatternTable& table : tables) reports.push_back(table_figures(table, table.labels, source_name));
+  return list_text(tables, reports, format);
 }
 
 std::string table_list(const Listing& listing, const std::string& source_name, FiguresFormat format) {
@@ -111,13 +157,7 @@ std::string table_list(const Listing& listing, const std::string& source_name, F
   for (std::size_t i = 0; i < listing.tables.size(); ++i) {
     reports.push_back(table_figures(listing, static_cast<int>(i) + 1, source_name));
   }
-  if (format == FiguresFormat::Json) return figures_json(reports);
-  std::string text;
-  for (std::size_t i = 0; i < listing.tables.size(); ++i) {
-    text += table_summary(listing.tables[i], static_cast<int>(i) + 1) + "\n";
-    text += figures_text(reports[i], TextLines::FiguresOnly, "   ");
-  }
-  return text;
+  return list_text(listing.tables, reports, format);
 }
 
 }  // namespace kalmur::convert

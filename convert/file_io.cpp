@@ -1,5 +1,7 @@
-// The listing read a block at a time, and the pattern file written by the
-// programs' safe save with its own kind told by its ANGLE header.
+// The listing read a block at a time, and the output files written by the
+// programs' safe save, each kind told by its first lines: the pattern
+// file by its ANGLE header, the MSI file by a cut line, the CSV file by
+// its header.
 #include "convert/file_io.h"
 
 #include <cerrno>
@@ -8,6 +10,9 @@
 #include <memory>
 
 #include "convert/conversion_error.h"
+#include "convert/csv/csv_file.h"
+#include "convert/msi/msi_file.h"
+#include "convert/text_lines.h"
 
 namespace kalmur::convert {
 
@@ -32,9 +37,31 @@ bool has_pattern_header(std::string_view head) {
   return false;
 }
 
+// The cut lines stand after the header keys, a few hundred bytes in.
+constexpr std::size_t msi_head_bytes = 16384;
+
+bool has_cut_line(std::string_view head) {
+  for (std::string_view line : lines_of(head)) {
+    if (is_cut_line(line)) return true;
+  }
+  return false;
+}
+
+constexpr std::size_t csv_head_bytes = 4096;
+
+bool has_csv_header(std::string_view head) {
+  for (std::string_view line : lines_of(head)) {
+    const std::string_view fields = without_comment(line);
+    if (!fields.empty()) return is_csv_header(fields);
+  }
+  return false;
+}
+
 }  // namespace
 
 const FileKind pattern_file_kind{"a pattern file", pattern_head_bytes, has_pattern_header};
+const FileKind msi_file_kind{"an MSI antenna file", msi_head_bytes, has_cut_line};
+const FileKind csv_file_kind{"a CSV pattern", csv_head_bytes, has_csv_header};
 
 Listing read_listing_file(const std::string& path) {
   FileHandle file(std::fopen(path.c_str(), "rb"));
@@ -47,7 +74,7 @@ Listing read_listing_file(const std::string& path) {
 }
 
 void replace_file(const PatternOutput& output, std::string_view text) {
-  const SaveRequest request{.kind = pattern_file_kind, .sync = output.sync, .input_path = output.input_path};
+  const SaveRequest request{.kind = *output.kind, .sync = output.sync, .input_path = output.input_path};
   safe_save(output.path, request, [text](const ByteSink& sink) {
     sink(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   });

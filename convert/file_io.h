@@ -18,13 +18,21 @@ Listing read_listing_file(const std::string& path);
 // lines.
 extern const FileKind pattern_file_kind;
 
+// An MSI antenna file: a HORIZONTAL or VERTICAL line with its count of
+// points among its first lines.
+extern const FileKind msi_file_kind;
+
+// A CSV pattern: its header line theta,phi,gain_dbi, after comments only.
+extern const FileKind csv_file_kind;
+
 struct PatternOutput {
   std::string path;
   std::string input_path;  // the listing, never written over
   Sync sync = Sync::No;
+  const FileKind* kind = &pattern_file_kind;  // what the file is, and the only kind it replaces
 };
 
-// Writes `text` as the pattern file by the safe save; throws SaveFailure
+// Writes `text` as the output file by the safe save; throws SaveFailure
 // with the reason when it cannot, the old file as it was.
 void replace_file(const PatternOutput& output, std::string_view text);
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "convert/listing.h"
+#include "convert/pattern_table.h"
 
 namespace kalmur::convert {
 
@@ -33,14 +33,11 @@ struct PatternGrid {
 // those units, so that 10.00 and 9.999999 are one direction.
 long long hundredths(double value);
 
-// NEC's level where there is no field at all.
-constexpr double no_field_db = -999.99;
-
 // Throws ConversionError when a row lacks a multiple of 10 degrees or the
 // table has more rows than the picture takes.
 PatternGrid make_grid(const PatternTable& table);
 
-// The largest total gain of the table, in dBi.
+// The largest total level of the table, in its own dB.
 double largest_total_db(const PatternTable& table);
 
 // Every level less `reference_db`; NEC's no-field level stays as it is.

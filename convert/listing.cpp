@@ -269,6 +269,7 @@ Listing parse_listing(const ReadBytes& read) {
         throw ConversionError("more than " + std::to_string(most_pattern_tables) + " pattern tables", lines.number());
       }
       listing.tables.push_back(read_table(lines, listing.tables.size() + 1, frequency_mhz, directions_in_all));
+      listing.tables.back().labels = listing.comments;
     } else if (is_frequency_line(*line)) {
       frequency_mhz = frequency_in(*line, lines.number());
     } else if (listing.comments.empty() && contains(*line, "- COMMENTS -")) {

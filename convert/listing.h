@@ -10,29 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "figures/pattern_labels.h"
+#include "convert/pattern_table.h"
 
 namespace kalmur::convert {
 
-// One direction of a pattern table: the angles and the three power gains.
-struct PatternSample {
-  double theta_deg = 0;   // 0 straight up, 90 in the horizontal plane
-  double phi_deg = 0;     // azimuth
-  double first_db = 0;    // vertical (or major-axis) gain
-  double second_db = 0;   // horizontal (or minor-axis) gain
-  double total_db = 0;
-};
-
-struct PatternTable {
-  int title_line = 0;          // where its title stands in the listing
-  double frequency_mhz = 0;    // 0 when no frequency came before it
-  std::array<std::string, 3> gain_names;  // the column headings, "VERTC" ...
-  GainKind gain = GainKind::Power;        // as the deck's RP card asked
-  std::vector<PatternSample> samples;     // in the listing's order
-};
-
 struct Listing {
   std::vector<std::string> comments;  // as the engine echoes the deck's comment cards
+  // Levels in dBi, each table labelled with the comments and the gain
+  // headings VERTC HORIZ TOTAL or MAJOR MINOR TOTAL.
   std::vector<PatternTable> tables;
   int line_count = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/files/text_file.h"
 #include "render/palette.h"
 #include "render/patch_renderer.h"
+#include "render/reference_rings.h"
 #include "render/ring_mask.h"
 
 namespace kalmur {
@@ -19,13 +21,13 @@ namespace kalmur {
 namespace {
 
 // The steps before the reading: graphics mode, fixed settings, tables.
-void set_up_run(RunState& state) {
+void set_up_run(RunState& state, const RunOptions& options) {
   state.progress.enter(Phase::GraphicsMode);
   state.screen.set_graphics_mode();
   state.console.text.clear_screen();
 
   state.progress.enter(Phase::Settings);
-  state.settings = make_fixed_settings();
+  state.settings = make_settings(options.view, options.scale);
 
   // The tables came with the run state, zero-filled. The depth sentinel
   // sits past the last point that can be read; the reader points every
@@ -43,8 +45,19 @@ void end_step(RunState& state) {
   state.console.keys.wait_key();
 }
 
+// The rings from their compiled dots where the view is the one they were
+// made for; any other view draws them the long way, ring by ring alike.
+void draw_rings(RunState& state) {
+  if (same_view(state.settings, make_fixed_settings())) {
+    draw_reference_rings(state.screen, compiled_ring_dots(), state.background_colour, state.progress);
+    return;
+  }
+  auto tables = std::make_unique<RingTables>();
+  dot_reference_rings(state.screen, *tables, state.settings, state.ints, state.background_colour, state.progress);
+}
+
 // The steps after the reading: the sort, the picture and the end step.
-void draw_picture(RunState& state) {
+void draw_picture(RunState& state, Shading shading) {
   state.progress.enter(Phase::Sorting);
   sort_points(state);
 
@@ -52,7 +65,7 @@ void draw_picture(RunState& state) {
   state.console.text.clear_screen();
 
   state.progress.enter(Phase::Palette);
-  set_up_palette(state.screen);
+  set_up_palette(state.screen, shading);
 
   state.progress.enter(Phase::Patches);
   PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
@@ -60,7 +73,7 @@ void draw_picture(RunState& state) {
                                           state.reading.largest_radius, state.settings, state.ints, state.progress);
 
   state.progress.enter(Phase::Rings);
-  draw_reference_rings(state.screen, compiled_ring_dots(), state.background_colour, state.progress);
+  draw_rings(state);
 
   state.progress.enter(Phase::EndStep);
   end_step(state);
@@ -76,6 +89,21 @@ TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   return TextFile::open_for_input(name);
 }
 
+// The same file again, for a second pass over it.
+TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
+  if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
+  return TextFile::open_for_input(state.console.keys.last_reply());
+}
+
+// A scale that sets every radius against the peak needs the peak before
+// the first point is made.
+void find_peak(RunState& state, const RunOptions& options) {
+  if (state.settings.scale.kind == ScaleKind::Voltage) return;
+  TextFile file = reopen_pattern_file(state, options);
+  state.settings.scale.peak_db = peak_level_db(file, state.progress).value_or(0.0f);
+  file.close();
+}
+
 }  // namespace
 
 void read_pattern_file(RunState& state, const RunOptions& options) {
@@ -85,6 +113,7 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
   state.console.text.locate(1, 1);
   state.console.text.print("Reading point number:");
   state.progress.count_on_row(1);
+  find_peak(state, options);
   state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
   state.progress.show_waiting_count();
   file.close();
@@ -103,11 +132,11 @@ void sort_points(RunState& state) {
 void run_main_sequence(RunState& state, RunOptions options) {
   state.progress.enter(Phase::BreakChecking);
   if (options.break_checking_command) run_command("BREAK ON");
-  set_up_run(state);
+  set_up_run(state, options);
   state.progress.enter(Phase::Reading);
   read_pattern_file(state, options);
   if (options.notices) options.notices->file_read(state.reading);
-  draw_picture(state);
+  draw_picture(state, options.shading);
 }
 
 namespace {

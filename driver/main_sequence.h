@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "base/settings.h"
 #include "driver/run_state.h"
+#include "render/palette.h"
 
 namespace kalmur {
 
@@ -33,6 +35,11 @@ struct RunOptions {
   bool break_checking_command = true;
   // Where the run's notices go; nowhere when not given.
   RunNotices* notices = nullptr;
+  // What the user chose of the picture: where it is seen from, how a
+  // level sets the radius, and the colours of the levels.
+  View view{};
+  LevelScale scale{};
+  Shading shading = Shading::Flat;
 };
 
 // Runs every step in order and returns after the end step's key; the
@@ -41,7 +48,9 @@ void run_main_sequence(RunState& state, RunOptions options = {});
 
 // Two steps of the sequence, for the tests of what the run shows while it
 // reads and sorts: the prompt (or the bytes given), the screen clear and
-// the reading with its counter on row 1; the sort with its counter on row 2.
+// the reading with its counter on row 1 (on a scale that needs the peak,
+// after a first pass over the samples that finds it); the sort with its
+// counter on row 2.
 void read_pattern_file(RunState& state, const RunOptions& options = {});
 void sort_points(RunState& state);
 

@@ -89,3 +89,19 @@ if command -v nec2c >/dev/null; then
     [ "$(wc -c <"$listing")" -le 400000 ] || rm "$listing"
   done
 fi
+
+# An MSI antenna file (a beam in both cuts, header keys of each kind) and
+# CSV patterns with each separator and comments, for their readers.
+{
+  printf 'NAME SEED SECTOR\r\nMAKE SEEDS\r\nFREQUENCY 1800\r\nH_WIDTH 65\r\nGAIN 15.35 dBd\r\n'
+  printf 'TILT ELECTRICAL\r\nCOMMENT a seed\r\nPOLARIZATION +45\r\n'
+  for cut in HORIZONTAL VERTICAL; do
+    printf '%s 360\r\n' "$cut"
+    awk 'BEGIN { for (a = 0; a < 360; a++) { off = a < 180 ? a : 360 - a; x = (off / 20) ^ 2; if (x > 40) x = 40;
+      printf "%d %.2f\r\n", a, x } }'
+  done
+} >"$out/seed_sector.msi"
+printf '# frequency_mhz: 14.2\n# gain: directive\ntheta,phi,gain_dbi\n0,0,-3.5\n90,0,2.15\n90,10,1e-3 # a comment\n' \
+  >"$out/seed_comma.csv"
+printf 'THETA;PHI;GAIN_DBI\r\n0;0;-3.5\r\n\r\n90;350;+2\r\n' >"$out/seed_semicolon.csv"
+printf 'theta phi gain_dbi\n0\t0 -999.99\n180 359.5 -0.25\n' >"$out/seed_blanks.csv"

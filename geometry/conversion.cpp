@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/level_scale.h"
+
 namespace kalmur {
 
 namespace {
@@ -160,7 +162,25 @@ void tilt_into_view(const Settings& settings, ConversionMemory& memory, PointTab
   points.z[n] = round_to_int16(x0 * sin_tilt + points.z[n] * cos_tilt);
 }
 
+// The voltage scale: full scale times the amplitude, the same for every
+// pattern.
+std::int16_t voltage_radius(const Settings& settings, ConversionMemory& memory, float level_db) {
+  const float amplitude = memory.amplitude(level_db, settings.level_divisor);
+  return round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
+}
+
+// The other scales: a fraction of the peak's radius, by how far the level
+// lies below the peak.
+std::int16_t scaled_radius(const Settings& settings, float level_db) {
+  const long double below_peak = static_cast<long double>(settings.scale.peak_db) - level_db;
+  return round_to_int16(peak_radius(settings) * radius_fraction(settings.scale, below_peak));
+}
+
 }  // namespace
+
+std::int16_t peak_radius(const Settings& settings) {
+  return round_to_int16(static_cast<long double>(settings.full_scale) / settings.level_divisor);
+}
 
 long double degrees_to_radians(float angle_deg) {
   return static_cast<long double>(angle_deg) * static_cast<long double>(6.2831852) /
@@ -171,8 +191,9 @@ std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints,
                                PointTable& points, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg,
                                float third_level_db, std::int16_t n) {
   const std::int16_t elevation_deg = elevation_of(ints, vertical_angle_deg);
-  const float amplitude = memory.amplitude(third_level_db, settings.level_divisor);
-  const std::int16_t radius = round_to_int16(static_cast<long double>(settings.full_scale) * amplitude);
+  const std::int16_t radius = settings.scale.kind == ScaleKind::Voltage
+                                   ? voltage_radius(settings, memory, third_level_db)
+                                   : scaled_radius(settings, third_level_db);
   store_untilted(memory, points, n, radius, {elevation_deg, azimuth_deg, settings.azimuth_offset});
   store_radius(points, n, radius);
   tilt_into_view(settings, memory, points, n);

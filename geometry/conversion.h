@@ -49,7 +49,12 @@ class ConversionMemory {
   std::unique_ptr<Kept> kept_;
 };
 
-// Converts one sample, stores it as point n and returns its radius.
+// The radius of the peak on every scale but voltage: that of a 0 dB level
+// on the voltage scale, full scale / level divisor (5461).
+std::int16_t peak_radius(const Settings& settings);
+
+// Converts one sample, stores it as point n and returns its radius, on the
+// settings' level scale.
 std::int16_t convert_and_store(const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                                PointTable& points, std::int16_t vertical_angle_deg, std::int16_t azimuth_deg,
                                float third_level_db, std::int16_t n);

@@ -6,6 +6,7 @@
 
 #include "geometry/conversion.h"
 #include "platform/console/text.h"
+#include "platform/system/failure.h"
 
 namespace kalmur {
 
@@ -172,6 +173,22 @@ SampleList read_sample_list(TextFile& file, Progress& progress,
     list.samples.push_back(read_sample_item(file.read_item()));
   } while (!file.at_end());
   return list;
+}
+
+std::optional<float> peak_level_db(TextFile& file, Progress& progress) {
+  file.on_each_buffer([&progress] { progress.check(); });
+  std::optional<float> peak;
+  try {
+    if (!find_header(file, progress, [](std::string_view) {})) return peak;
+    do {
+      progress.check();
+      const float level_db = read_sample_item(file.read_item()).third_level_db;
+      peak = peak ? std::max(*peak, level_db) : level_db;
+    } while (!file.at_end());
+  } catch (const Failure& failure) {
+    if (failure.code() == ErrorCode::Break) throw;
+  }
+  return peak;
 }
 
 }  // namespace kalmur

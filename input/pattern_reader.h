@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,5 +69,13 @@ struct SampleList {
 };
 SampleList read_sample_list(TextFile& file, Progress& progress,
                             const std::function<void(std::string_view)>& free_text);
+
+// The largest third level of the samples, read as read_pattern reads
+// them: a first pass for the scales that set every radius against the
+// peak. Where the reading would fail, the pass stops quietly with the
+// samples before: the reading itself then fails at that sample or before
+// it, with its place and report. A break still ends the run. Nothing
+// without a sample.
+std::optional<float> peak_level_db(TextFile& file, Progress& progress);
 
 }  // namespace kalmur

@@ -2,15 +2,39 @@
 #include "programs/command_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <vector>
 
+#include "base/numbers.h"
 #include "platform/files/safe_save.h"
 
 namespace kalmur {
 
 namespace {
+
+// --scale's value into its field, or why it cannot be.
+OptionTable::Take scale_into(LevelScale& field) {
+  return [&field](const std::string& text) -> std::optional<std::string> {
+    const std::optional<LevelScale> scale = scale_named(text);
+    if (!scale) return "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not '" + text + "'";
+    field = *scale;
+    return std::nullopt;
+  };
+}
+
+// --view's value into its field, and as typed for the notices.
+OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
+  return [&field, &typed](const std::string& text) -> std::optional<std::string> {
+    const std::optional<View> view = view_named(text);
+    if (!view) return "--view takes AZ[,EL] in degrees (AZ -360 to 360, EL -90 to 90), not '" + text + "'";
+    field = *view;
+    typed = text;
+    return std::nullopt;
+  };
+}
 
 // The options, one line each; the help wraps each sentence beside the
 // option's names.
@@ -23,6 +47,18 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
   options.flag("-b,--batch", line.batch,
                "no key waits: save the final screen, print the report, end; each FILE in turn");
   options.flag("--sync", line.sync, "wait until the PNG is on the disk before going on");
+  options.flag("--shade", line.shade,
+               "colour the ten level bands from dark violet (furthest below the peak) to yellow (the peak) "
+               "instead of all yellow");
+  options.value("--scale", "SCALE",
+                "how the level sets the radius: voltage (the amplitude, 0 dB at a sixth of full scale; the "
+                "default), power, arrl (0.89 to the power of dB/2) or db:FLOOR (a straight dB scale down to "
+                "FLOOR dB below the peak); all but voltage put the peak where voltage puts 0 dB",
+                scale_into(line.scale));
+  options.value("--view", "AZ[,EL]",
+                "see the picture from azimuth AZ and elevation EL, in degrees, decimals allowed (AZ -360 to 360, "
+                "EL -90 to 90, default 16.875,39.375)",
+                view_into(line.view, line.view_given));
   options.flag("--figures", line.figures,
                "print the pattern's figures (peak, front-to-back, -3 dB beamwidths) and draw nothing; needs FILE");
   options.flag("--json", line.json, "with --figures: one JSON object instead of the text");
@@ -47,9 +83,26 @@ std::optional<std::string> figures_problem(const CommandLine& line, const Option
   return std::nullopt;
 }
 
+// The whole text as a decimal number without an exponent: "16.875", "-30",
+// "+5".
+std::optional<long double> decimal_named(std::string_view text) {
+  if (text.starts_with("+-")) return std::nullopt;
+  if (text.starts_with('+')) text.remove_prefix(1);
+  long double number = 0.0L;
+  const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), number, std::chars_format::fixed);
+  if (text.empty() || stop != text.data() + text.size() || error != std::errc() || !std::isfinite(number)) {
+    return std::nullopt;
+  }
+  return number;
+}
+
 std::string what_it_takes(Refusal::Value value) {
-  if (value == Refusal::Value::Text) return "a text";
-  return value == Refusal::Value::WholeNumber ? "a whole number" : "a file name";
+  switch (value) {
+    case Refusal::Value::WholeNumber: return "a whole number";
+    case Refusal::Value::Text: return "a text";
+    case Refusal::Value::Other: return "a value";
+    default: return "a file name";
+  }
 }
 
 // A refusal in the programs' words.
@@ -72,6 +125,7 @@ std::string told(const Refusal& refusal) {
       return option + " takes no value";
     case Refusal::Kind::EmptyValue:
       if (refusal.takes == Refusal::Value::Text) return option + " needs a text, not an empty one";
+      if (refusal.takes == Refusal::Value::Other) return option + " needs " + what_it_takes(refusal.takes);
       return "the " + refusal.option.substr(2) + " file name is empty";
     case Refusal::Kind::NotAWholeNumber:
       return option + " takes a whole number, not '" + refusal.value + "'";
@@ -120,6 +174,29 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
   if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   return line;
+}
+
+std::optional<View> view_named(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const std::optional<long double> azimuth = decimal_named(text.substr(0, comma));
+  View view;
+  if (!azimuth || std::fabs(*azimuth) > 360.0L) return std::nullopt;
+  view.azimuth_deg = *azimuth;
+  if (comma == std::string_view::npos) return view;
+  const std::optional<long double> elevation = decimal_named(text.substr(comma + 1));
+  if (!elevation || std::fabs(*elevation) > 90.0L) return std::nullopt;
+  view.elevation_deg = *elevation;
+  return view;
+}
+
+std::optional<LevelScale> scale_named(std::string_view text) {
+  if (text == "voltage") return LevelScale{ScaleKind::Voltage};
+  if (text == "power") return LevelScale{ScaleKind::Power};
+  if (text == "arrl") return LevelScale{ScaleKind::Arrl};
+  if (!text.starts_with("db:")) return std::nullopt;
+  const std::optional<long double> floor = decimal_named(text.substr(3));
+  if (!floor || std::fabs(*floor) < 1.0L || std::fabs(*floor) > 1000.0L) return std::nullopt;
+  return LevelScale{ScaleKind::Decibel, to_single(*floor)};
 }
 
 std::string usage_text(std::string_view program) {

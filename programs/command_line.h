@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/settings.h"
 #include "programs/option_table.h"
 
 namespace kalmur {
@@ -26,6 +27,10 @@ struct CommandLine {
   bool figures = false;               // print the pattern's figures, draw nothing
   bool json = false;                  // the figures as one JSON object
   std::optional<std::string> title;   // the pattern's name, in place of the file's own
+  bool shade = false;                 // the level colours a ramp of ten
+  LevelScale scale{};                 // how a level sets the radius
+  View view{};                        // where the picture is seen from
+  std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::string problem;                // why the command line was refused
 };
 
@@ -35,6 +40,11 @@ inline constexpr std::string_view standard_input_file = "-";
 // The arguments after the program's name, for `program` (kalmur or
 // kalmur1), whose name the refusals' hints hold.
 CommandLine parse_command_line(std::span<const std::string_view> arguments, std::string_view program = "kalmur");
+
+// --view's AZ[,EL] and --scale's NAME[:FLOOR], or nothing when the text
+// is none.
+std::optional<View> view_named(std::string_view text);
+std::optional<LevelScale> scale_named(std::string_view text);
 
 // The help text, for `program`.
 std::string usage_text(std::string_view program);

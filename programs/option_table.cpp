@@ -184,6 +184,20 @@ void OptionTable::whole_number(const std::string& names, const std::string& valu
   add_entry(names, value_name, help, Refusal::Value::WholeNumber);
 }
 
+void OptionTable::value(const std::string& names, const std::string& value_name, const std::string& help, Take take) {
+  CLI::Option* option = app_->add_option(names);
+  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+      ->each([option, take = std::move(take)](const std::string& value) {
+        if (std::optional<std::string> wrong = take(value)) {
+          Refusal refusal = refusal_of(Refusal::Kind::BadValue, Refusal::Value::Other, option->get_name());
+          refusal.value = value;
+          refusal.said = *wrong;
+          throw RefusedValue{refusal};
+        }
+      });
+  add_entry(names, value_name, help, Refusal::Value::Other);
+}
+
 // What CLI11 would read otherwise: it takes "--output=" for "--output"
 // and the next argument for its value, "--batch=true" for "--batch", and
 // a '-' in a group of short options for the start of another ("-b-" for

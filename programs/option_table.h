@@ -39,7 +39,7 @@ struct Refusal {
     BadValue,         // `said` tells what is wrong, in the option's own words
   };
   // What the option takes.
-  enum class Value { None, FileName, WholeNumber, Text };
+  enum class Value { None, FileName, WholeNumber, Text, Other };
   Kind kind = Kind::UnknownOption;
   Value takes = Value::None;
   std::string option;    // as typed where it can be told: "-o", "--output", "-."
@@ -89,6 +89,11 @@ class OptionTable {
             const std::string& help);
   void whole_number(const std::string& names, const std::string& value_name, int& field, const std::string& help,
                     Check check = {});
+
+  // Any other value: `take` reads it into the program's field, or says
+  // what is wrong with it in the option's own words.
+  using Take = std::function<std::optional<std::string>(const std::string&)>;
+  void value(const std::string& names, const std::string& value_name, const std::string& help, Take take);
 
   // Fills the fields. A refusal wins over --help and --version (kalmur
   // --bogus --help is refused); the program's own checks of the whole line,

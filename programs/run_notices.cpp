@@ -30,15 +30,21 @@ bool about_the_file(ErrorCode code, Place place) {
 }  // namespace
 
 std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code, Place place,
-                                         std::string_view file_name) {
+                                         std::string_view file_name, std::string_view view_given) {
   if (code == ErrorCode::Break) return {};
   const char* text = profile.messages.text_for(code);
   std::string message = text ? text : "Unprintable error";
   if (!file_name.empty() && about_the_file(code, place)) message += ": " + std::string(file_name);
   std::vector<std::string> notices{message};
+  const bool on_the_screen = place.phase == static_cast<std::uint16_t>(Phase::Patches) ||
+                             place.phase == static_cast<std::uint16_t>(Phase::Rings);
+  const std::string seen_from = view_given.empty() ? "" : " seen from --view " + std::string(view_given);
   if (code == ErrorCode::IllegalFunctionCall && place.phase == static_cast<std::uint16_t>(Phase::Patches)) {
-    notices.emplace_back(
-        "the picture does not fit the screen: the levels should be relative, the largest about 0 dB");
+    notices.push_back("the picture" + seen_from +
+                      " does not fit the screen: the levels should be relative, the largest about 0 dB" +
+                      (view_given.empty() ? "" : ", or another view may fit"));
+  } else if (on_the_screen && !view_given.empty()) {
+    notices.push_back("the picture" + seen_from + " could not be drawn: another view may fit");
   }
   return notices;
 }
@@ -65,19 +71,20 @@ std::string with_sign(double level_db, int decimals = 2) {
 }
 
 // Where the engine's own files are named instead of a pattern file, the
-// commands that turn them into one.
+// command that turns them into one: the converter takes a deck or a
+// listing alike.
 std::optional<std::string> engine_file_notice(const FileLook& look, const std::string& file) {
   // The converter never writes over its input.
   std::string pattern = with_extension(file, ".pat");
   if (pattern == file) pattern += ".pat";
+  const std::string command = "kalmur-convert " + file + " -o " + pattern;
   if (look.nec_listing) {
-    return file + " is a NEC output listing, not a pattern file: convert it first with nec2pat -o " + pattern +
-           " " + file + ", then draw " + pattern;
+    return file + " is a NEC output listing, not a pattern file: convert it first with " + command + ", then draw " +
+           pattern;
   }
   if (look.nec_deck) {
-    const std::string listing = with_extension(file, ".out");
-    return file + " is a NEC input deck, not a pattern file: run it with nec2c -i " + file + " -o " + listing +
-           ", convert the listing with nec2pat -o " + pattern + " " + listing + ", then draw " + pattern;
+    return file + " is a NEC input deck, not a pattern file: convert it first with " + command +
+           " (which runs it through nec2c), then draw " + pattern;
   }
   return std::nullopt;
 }

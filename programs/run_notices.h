@@ -18,9 +18,11 @@ namespace kalmur {
 
 // The error report's message, with the file's name when the failure is the
 // file's, and a hint where one helps. `file_name` is the reply to the
-// prompt, empty when there was none.
+// prompt, empty when there was none; `view_given` is --view's value, empty
+// without it: a picture that fails on the screen names the view it was
+// seen from.
 std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code, Place place,
-                                         std::string_view file_name);
+                                         std::string_view file_name, std::string_view view_given = {});
 
 // Warnings about a file that gives an empty picture without an error: no
 // header (and what the file is instead, when it is one of the engine's),

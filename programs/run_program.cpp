@@ -142,8 +142,10 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell, const FileRun& run)
-      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)), run_(run) {}
+  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell, const FileRun& run,
+                       std::string view_given)
+      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)), run_(run),
+        view_given_(std::move(view_given)) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
     tell(reading_notices(reading, file_name(), look()));
@@ -151,7 +153,7 @@ class StandardErrorNotices : public RunNotices {
     file_told_ = true;
   }
   void failed(ErrorCode code, const Place& place) override {
-    tell(failure_notices(profile_, code, place, file_name()));
+    tell(failure_notices(profile_, code, place, file_name(), view_given_));
     // Out of memory, the file is not looked at: that needs memory too.
     if (code == ErrorCode::Break || code == ErrorCode::OutOfMemory) return;
     tell(failure_hints(code, look(), file_name(), program_.largest_fitting_level_db));
@@ -185,6 +187,7 @@ class StandardErrorNotices : public RunNotices {
   const KeyInput& keys_;
   ScreenFile::Notice tell_;
   const FileRun& run_;
+  std::string view_given_;  // --view as typed, empty without it
   bool file_opened_ = false;
   bool file_told_ = false;
   std::optional<FileLook> look_;
@@ -288,10 +291,13 @@ class Runs {
   int run(const FileRun& file) {
     start_again(file);
     RunState& state = *state_;
-    StandardErrorNotices notices(program_, console_.keys, tell_, file);
+    StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""));
     RunOptions options;
     options.pattern_bytes = file.bytes;
     options.notices = &notices;
+    options.view = line_.view;
+    options.scale = line_.scale;
+    options.shading = line_.shade ? Shading::Ramp : Shading::Flat;
     on_display_lost([&] { end_without_display(state, notices, screen_file_); });
     const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
     int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);

@@ -341,5 +341,30 @@ TEST(NecConversion, SweepFileNamesSortInTableOrder) {
   }
 }
 
+// A table whose 0 dB stands for 10 dBi and that gives only the total, as
+// an antenna file's or a CSV file's does.
+TEST(TableConversion, LevelsOfASourceRelativeToItsOwnPeak) {
+  convert::PatternTable table;
+  table.dbi_at_0_db = 10;
+  table.labels = {"SECTOR"};
+  for (int theta : {80, 90}) {
+    for (int phi = 0; phi < 360; phi += 10) table.samples.push_back(convert::total_only(theta, phi, theta == 90 ? -1 : -4));
+  }
+  table.samples[40].total_db = 0;  // THETA 90, PHI 40
+  for (LevelScale scale : {LevelScale::RelativeToLargest, LevelScale::Dbi}) {
+    ConversionOptions options = options_with(scale);
+    const std::string text = convert::pattern_file_of(table, options);
+    const ReadBack pattern = read_back(text);
+    ASSERT_EQ(pattern.samples.size(), 2u * 37u);
+    const double shift = scale == LevelScale::Dbi ? 10 : 0;
+    EXPECT_NEAR(pattern.samples[0].third_level_db, -4 + shift, 1e-4);
+    EXPECT_NEAR(pattern.samples[37 + 4].third_level_db, 0 + shift, 1e-4);
+    EXPECT_NEAR(pattern.samples[37 + 5].third_level_db, -1 + shift, 1e-4);
+    EXPECT_NEAR(pattern.samples[37 + 5].first_level_db, convert::no_field_db, 1e-4) << "no component, no field";
+    EXPECT_EQ(pattern.free_text.front(), "SECTOR");
+    EXPECT_NE(text.find("10.00 DBI"), std::string::npos) << "the largest gain in dBi";
+  }
+}
+
 }  // namespace
 }  // namespace kalmur::testing

@@ -50,6 +50,10 @@ TEST(NecListing, EveryTableWithItsFrequencyAndColumns) {
     EXPECT_EQ(listing.tables[i].samples.size(), 10u * 37u) << "table " << i + 1;
   }
   EXPECT_EQ(listing.tables[0].gain_names[0], "MAJOR");
+  EXPECT_EQ(listing.tables[0].gain, GainKind::Power);
+  EXPECT_EQ(parse_listing(nec_listing("tests/convert/decks/dipole_directive_gain.nec")).tables.at(0).gain,
+            GainKind::Directive)
+      << "the RP card asked for directive gains";
   EXPECT_EQ(listing.tables[2].gain_names[0], "VERTC");
   EXPECT_TRUE(parse_listing(nec_listing("tests/convert/decks/dipole_no_pattern.nec")).tables.empty());
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/system/break_request.h"
+#include "render/reference_rings.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur::testing {
@@ -50,6 +52,31 @@ TEST(MainSequence, AFileWithoutHeaderRunsToTheEndStepWithRingsAlone) {
   EXPECT_EQ(run.state.sorted_count, 2);
   EXPECT_EQ(run.screen.read_pixel(270, 160), 1) << "ring 0 and the spokes meet at the picture centre";
   EXPECT_EQ(run.screen.palette()[3], (Rgb6{63, 63, 63})) << "the palette was set up";
+}
+
+// The rings alone, under the picture's own view (from the compiled dots)
+// and under others (the long way): each as the ring drawing makes it for
+// that view on a blank screen, and another view's rings are other rings.
+TEST(MainSequence, TheRingsFollowTheView) {
+  const View views[] = {View{}, View{16.875L, 40.0L}, View{100.0L, 60.0L}, View{-45.5L, -10.0L}};
+  std::vector<std::array<std::uint8_t, Screen::width * Screen::height>> seen;
+  for (const View& view : views) {
+    for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+      TestRun run(*program);
+      run_main_sequence(run.state,
+                        {.pattern_bytes = "JUST A TITLE\r\n", .break_checking_command = false, .view = view});
+      TestRun drawn(*program);
+      auto tables = std::make_unique<RingTables>();
+      Unwatched progress;
+      dot_reference_rings(drawn.screen, *tables, make_settings(view, LevelScale{}), drawn.state.ints,
+                          background_attribute, progress);
+      EXPECT_TRUE(run.screen.pixels() == drawn.screen.pixels())
+          << program->profile.module_name << " view " << static_cast<double>(view.azimuth_deg) << ","
+          << static_cast<double>(view.elevation_deg);
+      if (program == &kalmur_program()) seen.push_back(run.screen.pixels());
+    }
+  }
+  for (std::size_t k = 1; k < seen.size(); ++k) EXPECT_FALSE(seen[k] == seen[0]) << "view " << k;
 }
 
 TEST(MainSequence, StopsAtTheFirstFailureWhereItCame) {

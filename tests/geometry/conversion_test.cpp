@@ -51,6 +51,32 @@ void expect_point(const RunState& state, int n, Coordinates expected, const char
   EXPECT_EQ(actual.z, expected.z) << what << " z of point " << n;
 }
 
+// A sample of 0 dB (radius 5461) seen from other views: the view's azimuth
+// turns it about the vertical axis, its elevation tilts the eye up.
+TEST(Conversion, TheViewTurnsAndTiltsThePoints) {
+  struct Case {
+    View view;
+    std::int16_t vertical_angle_deg, azimuth_deg;
+    Coordinates tilted;
+  };
+  const Case cases[] = {
+      {{0.0L, 0.0L}, 90, 0, {5461, 0, 0}},     // level: along the depth
+      {{0.0L, 0.0L}, 0, 0, {0, 0, 5461}},      // straight up: up the screen
+      {{90.0L, 0.0L}, 90, 0, {0, 5461, 0}},    // turned a quarter: to the right
+      {{-90.0L, 0.0L}, 90, 90, {5461, 0, 0}},  // turned back a quarter
+      {{0.0L, 90.0L}, 90, 0, {0, 0, -5461}},   // seen from above: down the screen
+      {{0.0L, 90.0L}, 0, 0, {5461, 0, 0}},     // straight up: towards the eye
+      {{0.0L, -90.0L}, 0, 0, {-5461, 0, 0}},   // seen from below: away from it
+      {{45.0L, 0.0L}, 90, 0, {3862, 3862, 0}},
+  };
+  for (const Case& c : cases) {
+    TestRun run;
+    run.state.settings = make_settings(c.view, LevelScale{});
+    EXPECT_EQ(convert(run.state, c.vertical_angle_deg, c.azimuth_deg, 0.0f, 1), 5461);
+    expect_point(run.state, 1, c.tilted, "viewed");
+  }
+}
+
 TEST(Conversion, WorkedPointsAfterTheTilt) {
   TestRun run;
   std::int16_t n = 1;

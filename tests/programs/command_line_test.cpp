@@ -111,6 +111,11 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"--figures", "--sync", "a.pat"}, "--sync saves a picture, and --figures draws none"},
       {{"--figures", "--json", "--title=", "a.pat"}, "option '--title' needs a text, not an empty one"},
       {{"--figures", "--title", "", "a.pat"}, "option '--title' needs a text, not an empty one"},
+      {{"--view", "north"},
+       "--view takes AZ[,EL] in degrees (AZ -360 to 360, EL -90 to 90), not 'north'"},
+      {{"--scale", "log"}, "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not 'log'"},
+      {{"--scale"}, "option '--scale' needs a value"},
+      {{"--view="}, "option '--view' needs a value"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
@@ -143,6 +148,70 @@ TEST(CommandLine, FiguresOptions) {
   EXPECT_EQ(line.files, std::vector<std::string>{"a.pat"});
 }
 
+// What the view, scale and shade options set, and the values refused.
+TEST(CommandLine, DrawingOptions) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool refused;
+    long double azimuth_deg = 16.875L, elevation_deg = 39.375L;
+    ScaleKind scale = ScaleKind::Voltage;
+    float floor_db = 0.0f;
+    bool shade = false;
+  };
+  const Case cases[] = {
+      {{"--view", "16.875,39.375"}, false},
+      {{"--view=90"}, false, 90.0L},
+      {{"--view", "-30.5,-12.25"}, false, -30.5L, -12.25L},
+      {{"--view", "+360,90"}, false, 360.0L, 90.0L},
+      {{"--view", "0,0", "--view", "45"}, false, 45.0L},  // the last one counts
+      {{"--scale", "power", "--shade"}, false, 16.875L, 39.375L, ScaleKind::Power, 0.0f, true},
+      {{"--scale=arrl"}, false, 16.875L, 39.375L, ScaleKind::Arrl},
+      {{"--scale", "db:-30"}, false, 16.875L, 39.375L, ScaleKind::Decibel, -30.0f},
+      {{"--scale", "db:12.5", "--scale", "voltage"}, false},
+      {{"--view", "361"}, true},
+      {{"--view", "0,90.5"}, true},
+      {{"--view", "1e2"}, true},
+      {{"--view", "nan"}, true},
+      {{"--view", "10,"}, true},
+      {{"--view", ",10"}, true},
+      {{"--view", "10,20,30"}, true},
+      {{"--view", "+-5"}, true},
+      {{"--view="}, true},
+      {{"--view"}, true},
+      {{"--scale", "Power"}, true},
+      {{"--scale", "db"}, true},
+      {{"--scale", "db:"}, true},
+      {{"--scale", "db:0"}, true},
+      {{"--scale", "db:-0.5"}, true},
+      {{"--scale", "db:-1001"}, true},
+      {{"--scale", "db:-30dB"}, true},
+      {{"--shade=yes"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (std::string_view argument : c.arguments) shown += " '" + std::string(argument) + "'";
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments);
+    EXPECT_EQ(line.action == Action::Refuse, c.refused) << line.problem;
+    if (c.refused) continue;
+    EXPECT_EQ(line.view.azimuth_deg, c.azimuth_deg);
+    EXPECT_EQ(line.view.elevation_deg, c.elevation_deg);
+    EXPECT_EQ(line.scale.kind, c.scale);
+    EXPECT_EQ(line.scale.floor_db, c.floor_db);
+    EXPECT_EQ(line.shade, c.shade);
+  }
+}
+
+// The picture's own view, typed as the user would, gives the settings'
+// exact angles.
+TEST(CommandLine, TheDefaultViewTypedGivesTheFixedSettings) {
+  const std::vector<std::string_view> arguments{"--view", "16.875,39.375"};
+  const Settings typed = make_settings(parse_command_line(arguments).view, LevelScale{});
+  EXPECT_TRUE(same_view(typed, make_fixed_settings()));
+  const std::vector<std::string_view> turned{"--view", "16.875,40"};
+  EXPECT_FALSE(same_view(make_settings(parse_command_line(turned).view, LevelScale{}), make_fixed_settings()));
+}
+
 TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"examples/dipole.pat", "dipole.png"},
@@ -157,7 +226,8 @@ TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {
 TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   std::string usage = usage_text("kalmur1");
   EXPECT_TRUE(usage.starts_with("Usage: kalmur1 [OPTIONS] [FILE]\n"));
-  for (std::string_view option : {"--output", "--batch", "--help", "--version", "kalmur1.png"}) {
+  for (std::string_view option :
+       {"--output", "--batch", "--help", "--version", "kalmur1.png", "--shade", "--scale", "--view"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

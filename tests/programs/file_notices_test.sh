@@ -49,8 +49,8 @@ cases=(
   "cut.pat|4|cut.pat: a single cut draws only as a polar plot (kalmur --polar, coming soon)"
   "cut.pat|4|cut.pat: 37 samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), so no patch is drawn"
   "no_numbers.pat|4|no_numbers.pat: 1 samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)"
-  "dipole.out|4|dipole.out is a NEC output listing, not a pattern file: convert it first with nec2pat -o dipole.pat dipole.out, then draw dipole.pat"
-  "dipole.nec|4|dipole.nec is a NEC input deck, not a pattern file: run it with nec2c -i dipole.nec -o dipole.out, convert the listing with nec2pat -o dipole.pat dipole.out, then draw dipole.pat"
+  "dipole.out|4|dipole.out is a NEC output listing, not a pattern file: convert it first with kalmur-convert dipole.out -o dipole.pat, then draw dipole.pat"
+  "dipole.nec|4|dipole.nec is a NEC input deck, not a pattern file: convert it first with kalmur-convert dipole.nec -o dipole.pat (which runs it through nec2c), then draw dipole.pat"
 )
 
 for program in kalmur kalmur1; do

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installing into a temporary prefix: both programs, their manual pages and
-# the window module land under it, and the installed programs run from
-# there: they tell their version (nec2pat the same one), draw a picture,
+# Installing into a temporary prefix: both programs, the converters, the
+# manual pages and the window module land under it, and the installed
+# programs run from there: they tell their version (the converters the
+# same one), draw a picture or convert a deck,
 # and find the window module in its installed place. Called with the build
 # folder.
 set -u
@@ -30,6 +31,19 @@ done
 
 # One version for every program.
 [ "$("$prefix/bin/nec2pat" --version)" = "nec2pat $version" ] || fail "nec2pat --version is not 'nec2pat $version'"
+
+# The converter, its manual page, and a conversion from where it was installed.
+[ "$("$prefix/bin/kalmur-convert" --version)" = "kalmur-convert $version" ] ||
+  fail "kalmur-convert --version is not 'kalmur-convert $version'"
+page=$prefix/share/man/man1/kalmur-convert.1
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT 'EXIT STATUS'; do
+  grep -q "^\.SH $section\$" "$page" 2>/dev/null || fail "$page: no section $section"
+done
+grep -q '@' "$page" 2>/dev/null && fail "$page: a placeholder was left: $(grep '@' "$page" | head -n 1)"
+if command -v nec2c >/dev/null; then
+  "$prefix/bin/kalmur-convert" -o "$tmp/deck.pat" "$source_dir/tests/convert/decks/dipole_free_space.nec" 2>"$tmp/err" ||
+    fail "the installed kalmur-convert did not convert a deck: $(cat "$tmp/err")"
+fi
 
 # The module is found where it was installed: without a display the
 # window library itself is what fails, not the loading of the module.

@@ -44,6 +44,32 @@ TEST(RunNotices, FailuresAreToldWithTheFileWhereItIsTheFiles) {
   }
 }
 
+// A picture that fails on the screen under --view names the view; a
+// failure elsewhere does not.
+TEST(RunNotices, AViewThatFailsIsNamed) {
+  struct Case {
+    ErrorCode code;
+    Place place;
+    std::vector<std::string> notices;
+  };
+  constexpr std::uint16_t rings = static_cast<std::uint16_t>(Phase::Rings);
+  const Case cases[] = {
+      {ErrorCode::IllegalFunctionCall, {patches, 40},
+       {"Illegal function call",
+        "the picture seen from --view 90,0 does not fit the screen: the levels should be relative, the largest "
+        "about 0 dB, or another view may fit"}},
+      {ErrorCode::Overflow, {patches, 40},
+       {"Overflow", "the picture seen from --view 90,0 could not be drawn: another view may fit"}},
+      {ErrorCode::Overflow, {rings, 3},
+       {"Overflow", "the picture seen from --view 90,0 could not be drawn: another view may fit"}},
+      {ErrorCode::Overflow, {reading, 7}, {"Overflow"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(failure_notices(kalmur_profile(), c.code, c.place, "a.pat", "90,0"), c.notices)
+        << "error " << static_cast<int>(c.code) << " in phase " << c.place.phase;
+  }
+}
+
 TEST(RunNotices, AnEmptyPictureIsExplained) {
   struct Case {
     Reading reading;
@@ -71,12 +97,12 @@ TEST(RunNotices, AnEmptyPictureIsExplained) {
       // The engine's own files: what to run instead, and no word of their line ends.
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
        listing,
-       {no_header, "a.pat is a NEC output listing, not a pattern file: convert it first with nec2pat -o a.pat.pat "
-                   "a.pat, then draw a.pat.pat"}},
+       {no_header, "a.pat is a NEC output listing, not a pattern file: convert it first with kalmur-convert a.pat "
+                   "-o a.pat.pat, then draw a.pat.pat"}},
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true},
        deck,
-       {no_header, "a.pat is a NEC input deck, not a pattern file: run it with nec2c -i a.pat -o a.out, convert the "
-                   "listing with nec2pat -o a.pat.pat a.out, then draw a.pat.pat"}},
+       {no_header, "a.pat is a NEC input deck, not a pattern file: convert it first with kalmur-convert a.pat -o "
+                   "a.pat.pat (which runs it through nec2c), then draw a.pat.pat"}},
       // UTF-16 is told on its own, not as line ends.
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, utf16, {no_header}},
   };

@@ -1,0 +1,324 @@
+// kalmur-convert: turns a NEC-2 deck or output listing, an MSI antenna
+// file or a CSV pattern into a pattern file that kalmur and kalmur1 draw,
+// or any of them into an MSI antenna file or CSV. The input is told by
+// its content.
+//
+// Exit status: 0 done; 1 the input could not be read or converted
+// (nothing written); 2 the command line is wrong.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/conversion.h"
+#include "convert/conversion_error.h"
+#include "convert/file_io.h"
+#include "convert/grid.h"
+#include "convert/input_reader.h"
+#include "convert/output_writer.h"
+#include "convert/text_lines.h"
+#include "programs/option_table.h"
+
+namespace kalmur::convert {
+namespace {
+
+constexpr const char* program = "kalmur-convert";
+
+constexpr const char* usage_text =
+    "Usage: kalmur-convert [--to pat|msi|csv] [OPTION]... [-o FILE] INPUT\n"
+    "       kalmur-convert --list [--json] INPUT\n";
+
+constexpr const char* description_text =
+    "Converts INPUT, told by its content, into a pattern file for kalmur and kalmur1\n"
+    "(the default), an MSI antenna file or CSV, written to standard output or to FILE.\n"
+    "INPUT is a NEC-2 deck (run through nec2c, or the engine NEC2C names), a NEC-2\n"
+    "output listing, an MSI antenna file (.msi, .pln) or a CSV pattern with the\n"
+    "header theta,phi,gain_dbi.\n";
+
+constexpr const char* exit_status_text =
+    "Exit status: 0 done, 1 the input cannot be read or converted, 2 usage error.\n";
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::Run;
+  bool list = false;
+  bool json = false;
+  bool dbi = false;
+  bool sync = false;
+  std::optional<std::string> format_name, rebuild_name, elevation_text;
+  OutputOptions output;
+  ReadOptions read;
+  std::optional<std::string> output_path;
+  std::string input_path;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+void declare_options(OptionTable& table, CommandLine& line) {
+  table.file("--to", "FORMAT", line.format_name,
+             "write a pattern file (pat, the default), an MSI antenna file (msi) or CSV (csv)");
+  table.file("-o", "FILE", line.output_path, "write FILE, replacing it only once the whole file is written");
+  table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
+  table.whole_number("--table", "N", line.output.pattern.table_number,
+                     "convert the Nth pattern table of the input (default 1)",
+                     [](int n) { return n < 1 ? std::optional<std::string>("--table counts from 1") : std::nullopt; });
+  table.flag("--dbi", line.dbi,
+             "pattern file: keep the gains in dBi; by default they are relative to the table's largest total gain, "
+             "so that the highest level is 0 dB");
+  table.whole_number("--turn", "DEG", line.output.pattern.turn_deg,
+                     "pattern file: rotate the pattern DEG degrees (a multiple of 10) about the vertical axis",
+                     [](int deg) {
+                       return deg % azimuth_step_deg != 0
+                                  ? std::optional<std::string>("--turn takes a multiple of 10 degrees")
+                                  : std::nullopt;
+                     });
+  table.file("--rebuild", "METHOD",
+             line.rebuild_name,
+             "MSI input: rebuild the pattern in 3-D from the two cuts by summing them (sum, the default) or by "
+             "weighting them crosswise (weighted)");
+  table.file("--elevation", "DEG", line.elevation_text,
+             "MSI output: take the horizontal cut DEG degrees above the horizon (default 0)");
+  table.flag("--list", line.list,
+             "print one line per pattern table of the input and its figures in dBi (from every direction, before "
+             "the thinning to the pattern file's azimuths), and write nothing");
+  table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
+}
+
+std::string told(const Refusal& refusal) {
+  switch (refusal.kind) {
+    case Refusal::Kind::UnknownOption: {
+      std::string text = "unknown option " + refusal.argument;
+      if (!refusal.as_file.empty()) text += "; a file name that starts with '-' goes after '--': " + refusal.as_file;
+      return text;
+    }
+    case Refusal::Kind::MissingValue:
+      return refusal.option + " needs a value";
+    case Refusal::Kind::UnwantedValue:
+      return refusal.option + " takes no value";
+    case Refusal::Kind::EmptyValue:
+      return refusal.option + " needs a value, not an empty one";
+    case Refusal::Kind::NotAWholeNumber:
+      return refusal.option + " takes a whole number, not '" + refusal.value + "'";
+    case Refusal::Kind::BadValue:
+      return refusal.said;
+  }
+  return refusal.said;
+}
+
+std::string help_text() {
+  CommandLine line;
+  std::vector<std::string> files;
+  OptionTable table(program, "INPUT", files);
+  declare_options(table, line);
+  return std::string(usage_text) + "\n" + description_text + "\n" + table.options_text() + "\n" + exit_status_text;
+}
+
+OutputFormat format_named(const std::string& name) {
+  if (name == "pat") return OutputFormat::Pattern;
+  if (name == "msi") return OutputFormat::Msi;
+  if (name == "csv") return OutputFormat::Csv;
+  throw UsageError{"--to takes pat, msi or csv, not '" + name + "'"};
+}
+
+Rebuild rebuild_named(const std::string& name) {
+  if (name == "sum") return Rebuild::Summing;
+  if (name == "weighted") return Rebuild::CrossWeighted;
+  throw UsageError{"--rebuild takes sum or weighted, not '" + name + "'"};
+}
+
+double elevation_in(const std::string& text) {
+  const std::optional<double> elevation = finite_number(text);
+  if (!elevation || *elevation < -90 || *elevation > 90) {
+    throw UsageError{"--elevation takes degrees from -90 to 90, not '" + text + "'"};
+  }
+  return *elevation;
+}
+
+// The options that only one output takes, and what --list goes without.
+void check_combinations(const OptionTable& table, const CommandLine& line) {
+  if (line.list) {
+    for (const char* option : {"--to", "-o", "--sync", "--table", "--dbi", "--turn", "--elevation"}) {
+      if (table.given(option)) throw UsageError{"--list takes no option that writes (" + std::string(option) + ")"};
+    }
+  }
+  const OutputFormat format = line.output.format;
+  for (const char* option : {"--dbi", "--turn"}) {
+    if (format != OutputFormat::Pattern && table.given(option)) {
+      throw UsageError{std::string(option) + " is for a pattern file (--to pat); MSI and CSV are always in dBi"};
+    }
+  }
+  if (format != OutputFormat::Msi && table.given("--elevation")) throw UsageError{"--elevation is for --to msi"};
+  if (line.sync && !line.output_path) throw UsageError{"--sync goes with -o FILE"};
+  if (line.json && !line.list) throw UsageError{"--json goes with --list"};
+}
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+  CommandLine line;
+  std::vector<std::string> files;
+  OptionTable table(program, "INPUT", files);
+  declare_options(table, line);
+  const OptionReading reading = table.read(arguments);
+  if (reading.refusal) throw UsageError{told(*reading.refusal)};
+  line.action = reading.action;
+  if (line.action != CommandLineAction::Run) return line;
+  if (files.size() != 1) throw UsageError{files.empty() ? "no input named" : "more than one input named"};
+  if (line.format_name) line.output.format = format_named(*line.format_name);
+  if (line.rebuild_name) line.read.rebuild = rebuild_named(*line.rebuild_name);
+  if (line.elevation_text) line.output.msi.elevation_deg = elevation_in(*line.elevation_text);
+  check_combinations(table, line);
+  if (line.dbi) line.output.pattern.scale = LevelScale::Dbi;
+  line.input_path = files.front();
+  line.output.pattern.source_name = line.input_path;
+  return line;
+}
+
+void write_to_standard_output(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw ConversionError("cannot write to standard output");
+  }
+}
+
+const PatternTable& table_numbered(const Input& input, int table_number) {
+  if (static_cast<std::size_t>(table_number) > input.tables.size()) {
+    throw ConversionError("no pattern table " + std::to_string(table_number) + ": it holds " +
+                          std::to_string(input.tables.size()) + " (1 to " + std::to_string(input.tables.size()) + ")");
+  }
+  return input.tables[static_cast<std::size_t>(table_number - 1)];
+}
+
+void list_tables(const Input& input, const CommandLine& line) {
+  write_to_standard_output(
+      table_list(input.tables, line.input_path, line.json ? FiguresFormat::Json : FiguresFormat::Text));
+}
+
+// An antenna file's NAME: the source's title, or the input's file name.
+std::string antenna_name(const PatternTable& table, const std::string& input_path) {
+  for (const std::string& label : table.labels) {
+    if (!trimmed(label).empty()) return label;
+  }
+  return std::filesystem::path(input_path).filename().string();
+}
+
+// Above 0 dBi a pattern may reach past the screen's edge.
+void warn_when_above_zero(double largest_dbi) {
+  if (largest_dbi <= 0) return;
+  std::fprintf(stderr,
+               "kalmur-convert: warning: the largest total gain is %.2f dBi, above 0 dB: the picture may not fit the "
+               "screen (a pattern of one level everywhere fits up to about +3.5 dB in kalmur, +4 dB in kalmur1)\n",
+               largest_dbi);
+}
+
+void convert(const Input& input, CommandLine line) {
+  const PatternTable& table = table_numbered(input, line.output.pattern.table_number);
+  line.output.msi.name = antenna_name(table, line.input_path);
+  const std::string text = output_text(table, line.output);
+  if (line.output_path) {
+    replace_file({.path = *line.output_path,
+                  .input_path = line.input_path,
+                  .sync = line.sync ? Sync::ToDisk : Sync::No,
+                  .kind = &file_kind_of(line.output.format)},
+                 text);
+  } else {
+    write_to_standard_output(text);
+  }
+  if (line.output.format == OutputFormat::Pattern && line.output.pattern.scale == LevelScale::Dbi) {
+    warn_when_above_zero(largest_total_db(table) + table.dbi_at_0_db);
+  }
+}
+
+int run(const CommandLine& line) {
+  try {
+    const Input input = read_input(line.input_path, line.read);
+    if (line.list) {
+      list_tables(input, line);
+    } else {
+      convert(input, line);
+    }
+    return EXIT_SUCCESS;
+  } catch (const ConversionError& error) {
+    if (error.line_number() > 0) {
+      std::fprintf(stderr, "%s: %s:%d: %s\n", program, line.input_path.c_str(), error.line_number(), error.what());
+    } else {
+      std::fprintf(stderr, "%s: %s: %s\n", program, line.input_path.c_str(), error.what());
+    }
+    return EXIT_FAILURE;
+  } catch (const SaveFailure& failure) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, line.output_path->c_str(), failure.what());
+    return EXIT_FAILURE;
+  }
+}
+
+int main_with(std::span<const std::string_view> arguments) {
+  try {
+    const CommandLine line = parse_command_line(arguments);
+    switch (line.action) {
+      case CommandLineAction::ShowHelp:
+        std::fputs(help_text().c_str(), stdout);
+        return EXIT_SUCCESS;
+      case CommandLineAction::ShowVersion:
+        std::printf("%s\n", version_line(program).c_str());
+        return EXIT_SUCCESS;
+      case CommandLineAction::Refuse:
+      case CommandLineAction::Run:
+        break;
+    }
+    return run(line);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "%s: %s\n%s", program, error.message.c_str(), usage_text);
+    return 2;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "%s: out of memory\n", program);
+    return EXIT_FAILURE;
+  }
+}
+
+std::terminate_handler default_terminate = nullptr;
+
+// Memory so short that not even the exception telling it could be made:
+// the runtime ends the program with no exception under way.
+[[noreturn]] void terminate_without_memory() {
+  if (!std::current_exception()) {
+    constexpr std::string_view message = "kalmur-convert: out of memory\n";
+    if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
+    ::_exit(EXIT_FAILURE);
+  }
+  default_terminate();
+  std::abort();
+}
+
+// The handler is in place before any static object is made: the command
+// line's library makes some, and memory can run out there already.
+struct TerminateHandlerFromTheStart {
+  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+};
+[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+
+}  // namespace
+}  // namespace kalmur::convert
+
+int main(int argc, char** argv) {
+  // A file size limit is a write error ("File too large") told like any
+  // other, not an ending without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  int status = kalmur::convert::main_with(arguments);
+  // What went to standard output is only written once it is closed.
+  const bool closed = std::fflush(stdout) == 0 && (::close(STDOUT_FILENO) == 0 || errno == EBADF);
+  if (!closed && status == EXIT_SUCCESS) {
+    std::fprintf(stderr, "kalmur-convert: cannot write to standard output: %s\n", std::strerror(errno));
+    status = EXIT_FAILURE;
+  }
+  return status;
+}
