@@ -12,6 +12,7 @@
 #include "convert/file_io.h"
 #include "convert/msi/msi_file.h"
 #include "convert/nec_deck.h"
+#include "convert/openems/openems_far_field.h"
 
 namespace kalmur::convert {
 
@@ -63,11 +64,12 @@ Input read_input(const std::string& path, const ReadOptions& options) {
       input.tables.push_back(parse_csv(read_text_file(path, largest_csv_bytes)));
       break;
     case InputKind::Hdf5FarField:
-      throw ConversionError("an HDF5 far field, which this build does not read");
+      input.tables = read_openems_far_field(path);
+      break;
     case InputKind::Unknown:
       throw ConversionError(
           "not a file the converter reads: a NEC-2 deck or output listing, an MSI antenna file (NAME, HORIZONTAL "
-          "and VERTICAL lines) or a CSV pattern (header theta,phi,gain_dbi)");
+          "and VERTICAL lines), a CSV pattern (header theta,phi,gain_dbi) or an openEMS far field (HDF5)");
   }
   return input;
 }

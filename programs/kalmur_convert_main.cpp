@@ -43,8 +43,9 @@ constexpr const char* description_text =
     "Converts INPUT, told by its content, into a pattern file for kalmur and kalmur1\n"
     "(the default), an MSI antenna file or CSV, written to standard output or to FILE.\n"
     "INPUT is a NEC-2 deck (run through nec2c, or the engine NEC2C names), a NEC-2\n"
-    "output listing, an MSI antenna file (.msi, .pln) or a CSV pattern with the\n"
-    "header theta,phi,gain_dbi.\n";
+    "output listing, an MSI antenna file (.msi, .pln), a CSV pattern with the\n"
+    "header theta,phi,gain_dbi, or an openEMS far field (HDF5: one table a\n"
+    "frequency).\n";
 
 constexpr const char* exit_status_text =
     "Exit status: 0 done, 1 the input cannot be read or converted, 2 usage error.\n";

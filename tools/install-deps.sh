@@ -9,8 +9,8 @@
 # Usage: install-deps.sh [--for-tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config zlib1g-dev libcli11-dev nlohmann-json3-dev libsdl2-dev
-          console-setup-linux)
+packages=(cmake ninja-build g++ make pkg-config zlib1g-dev libcli11-dev nlohmann-json3-dev libhdf5-dev
+          libsdl2-dev console-setup-linux)
 test_packages=(libgtest-dev libpng-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick nec2c strace)
 if [ "${1:-}" = --for-tests ]; then
   shift

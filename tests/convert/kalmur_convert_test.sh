@@ -54,6 +54,13 @@ grep -q 'BY THE SUMMING METHOD' sector.pat || fail "the pattern file does not sa
 grep -q '^1  14.2 MHz  703 directions' list || fail "--list of the deck: $(cat list)"
 "$convert" --list --json sector.data >list 2>err || fail "--list --json of the antenna file: $(cat err)"
 grep -q '"peak_dbi":17.5[,}]' list || fail "--list --json of the antenna file: no peak of 17.5 dBi: $(cat list)"
+# An openEMS far field under a name that says nothing: one table a frequency.
+cp "$source_dir/tests/convert/openems/dipole.h5" far_field.out
+cp "$source_dir/tests/convert/openems/near_field.h5" near_field.h5
+"$convert" --list far_field.out >list 2>err || fail "--list of the far field: $(cat err)"
+grep -q '^2  1417.5 MHz  2701 directions' list || fail "--list of the far field: $(cat list)"
+"$convert" --table 2 --dbi -o far_field.pat far_field.out 2>err || fail "the far field: $(cat err)"
+grep -q 'LARGEST TOTAL DIRECTIVE GAIN 2.63 DBI' far_field.pat || fail "the far field's pattern file: $(head -4 far_field.pat)"
 
 # Refusals: arguments, status, what standard error must hold.
 printf 'NAME X\nHORIZONTAL 360\n0 0\n' >short.msi
@@ -78,6 +85,7 @@ cases=(
   "--to csv -o sector.data dipole.out|1|holds something other than a CSV pattern"
   "-o measured.txt dipole.out|1|holds something other than a pattern file"
   "missing.nec|1|missing.nec: cannot open it"
+  "near_field.h5|1|near_field.h5: an HDF5 file without a far field: no /nf2ff (it holds /FieldData, /Mesh)"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r arguments expected_status message <<<"$case"
