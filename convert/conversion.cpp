@@ -51,7 +51,8 @@ std::string pattern_file_with(const PatternTable& table, const std::vector<std::
   PatternGrid grid = make_grid(table);
   const double largest_level_db = largest_total_db(table);
   if (options.scale == LevelScale::RelativeToLargest) {
-    subtract_from_levels(grid, largest_level_db);
+    // A sweep's reference is in dBi; the table's levels in its own dB.
+    subtract_from_levels(grid, options.zero_db_at_dbi ? *options.zero_db_at_dbi - table.dbi_at_0_db : largest_level_db);
   } else if (table.dbi_at_0_db != 0) {
     subtract_from_levels(grid, -table.dbi_at_0_db);
   }
@@ -59,7 +60,7 @@ std::string pattern_file_with(const PatternTable& table, const std::vector<std::
   const PatternDescription description{labels,             options.source_name, options.table_number,
                                        table.frequency_mhz, table.gain_names,  table.gain,
                                        largest_level_db + table.dbi_at_0_db,   options.scale,
-                                       options.turn_deg};
+                                       options.turn_deg,    options.zero_db_at_dbi};
   return pattern_file_text(grid, description);
 }
 
@@ -71,6 +72,29 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
 
 std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options) {
   return pattern_file_with(table, table.labels, options);
+}
+
+void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
+                   const std::function<void(const SweepFile&)>& each) {
+  table_numbered(listing, 1);  // a listing without tables is refused
+  const auto largest_dbi_of = [](const PatternTable& table) { return largest_total_db(table) + table.dbi_at_0_db; };
+  double largest_dbi = largest_dbi_of(listing.tables.front());
+  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_dbi_of(table));
+  ConversionOptions sweep = options;
+  sweep.zero_db_at_dbi = largest_dbi;
+  const int count = static_cast<int>(listing.tables.size());
+  for (int number = 1; number <= count; ++number) {
+    sweep.table_number = number;
+    const double frequency_mhz = listing.tables[static_cast<std::size_t>(number - 1)].frequency_mhz;
+    each({sweep_file_name(stem, number, count, frequency_mhz), convert_listing(listing, sweep)});
+  }
+}
+
+std::string sweep_file_name(std::string_view stem, int table_number, int table_count, double frequency_mhz) {
+  const int width = static_cast<int>(std::to_string(table_count).size());
+  char text[64];
+  std::snprintf(text, sizeof text, "_%0*d_%.3fMHz.pat", width, table_number, frequency_mhz);
+  return std::string(stem) + text;
 }
 
 std::string table_summary(const PatternTable& table, int table_number) {

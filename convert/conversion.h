@@ -2,8 +2,11 @@
 // laying a table out as rows, the levels and the turn, and the text.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/listing.h"
@@ -17,6 +20,10 @@ struct ConversionOptions {
   LevelScale scale = LevelScale::RelativeToLargest;
   int turn_deg = 0;      // a multiple of 10
   std::string source_name;  // the source's name, told in the free text
+  // 0 dB at this gain, in dBi, instead of the table's own largest: one
+  // reference for every table of a sweep, so that their pictures show how
+  // the gain changes.
+  std::optional<double> zero_db_at_dbi;
 };
 
 // Throws ConversionError when the listing holds no table of that number.
@@ -28,6 +35,21 @@ std::string convert_listing(const Listing& listing, const ConversionOptions& opt
 // free text. Throws ConversionError when its directions do not make whole
 // rows of the picture's azimuths.
 std::string pattern_file_of(const PatternTable& table, const ConversionOptions& options);
+
+// Every table of the listing at once, each its own pattern file, all on
+// one 0 dB reference: the largest total gain of the whole listing (with
+// levels in dB). `each` takes the files in table order, one at a time, as
+// they are made. Throws ConversionError as convert_listing does.
+struct SweepFile {
+  std::string name;  // see sweep_file_name
+  std::string text;
+};
+void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
+                   const std::function<void(const SweepFile&)>& each);
+// "yagi_03_28.500MHz.pat": the number zero-padded to the width of the
+// count and the frequency to three decimals, so that the names are unique
+// and sort in table order.
+std::string sweep_file_name(std::string_view stem, int table_number, int table_count, double frequency_mhz);
 
 // One line about a table: its number, frequency, number of directions,
 // THETA and PHI ranges and steps, and largest total gain.

@@ -54,8 +54,17 @@ std::vector<std::string> description_lines(const PatternDescription& description
   const std::string largest = number_text("%.2f", description.largest_total_dbi) + " DBI";
   const std::string gain = description.gain == GainKind::Power ? "TOTAL POWER GAIN" : "TOTAL DIRECTIVE GAIN";
   const bool in_dbi = description.scale == LevelScale::Dbi;
-  lines.push_back(in_dbi ? "LEVELS IN DBI   LARGEST " + gain + " " + largest
-                         : "LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF " + largest);
+  const std::optional<double> sweep_zero_db_at_dbi = in_dbi ? std::nullopt : description.sweep_zero_db_at_dbi;
+  if (in_dbi) {
+    lines.push_back("LEVELS IN DBI   LARGEST " + gain + " " + largest);
+  } else if (sweep_zero_db_at_dbi) {
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF THE WHOLE LISTING " +
+                    number_text("%.2f", *sweep_zero_db_at_dbi) + " DBI");
+    lines.push_back("LARGEST " + gain + " OF THIS TABLE " + largest + " (" +
+                    number_text("%.2f", description.largest_total_dbi - *sweep_zero_db_at_dbi) + " DB)");
+  } else {
+    lines.push_back("LEVELS IN DB RELATIVE TO THE LARGEST " + gain + " OF " + largest);
+  }
   if (description.turn_deg != 0) {
     lines.push_back("AZIMUTHS TURNED BY " + std::to_string(description.turn_deg) + " DEG ABOUT THE VERTICAL AXIS");
   }
@@ -63,7 +72,7 @@ std::vector<std::string> description_lines(const PatternDescription& description
   // card; the label then stays out rather than saying 0 MHz.
   PatternLabels labels;
   if (description.frequency_mhz > 0) labels.frequency_mhz = description.frequency_mhz;
-  labels.dbi_at_0_db = in_dbi ? 0.0 : description.largest_total_dbi;
+  labels.dbi_at_0_db = in_dbi ? 0.0 : sweep_zero_db_at_dbi.value_or(description.largest_total_dbi);
   labels.gain = description.gain;
   for (std::string& line : label_lines(labels)) lines.push_back(std::move(line));
   return lines;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct PatternDescription {
   double largest_total_dbi = 0;
   LevelScale scale = LevelScale::RelativeToLargest;
   int turn_deg = 0;
+  // With levels in dB: 0 dB stands at the largest total gain of the whole
+  // listing (this gain, in dBi), not at the table's own.
+  std::optional<double> sweep_zero_db_at_dbi;
 };
 
 // Throws ConversionError when a level is too wide for its columns.

@@ -1,12 +1,15 @@
 // Reading the command line and the help text.
 #include "programs/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 #include "base/numbers.h"
+#include "platform/files/safe_save.h"
 
 namespace kalmur {
 
@@ -38,8 +41,11 @@ OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
 void declare_options(OptionTable& options, CommandLine& line, const std::string& program) {
   options.file("-o,--output", "PNG", line.output,
                "save the screen to PNG (headless without it: FILE's name with .png in the current folder, or " +
-                   program + ".png);\n- is standard output, the report text then going to standard error");
-  options.flag("-b,--batch", line.batch, "no key waits: save the final screen, print the report, end");
+                   program +
+                   ".png);\n- is standard output, the report text then going to standard error;\nwith more than one "
+                   "FILE, the folder of their pictures, made if missing");
+  options.flag("-b,--batch", line.batch,
+               "no key waits: save the final screen, print the report, end; each FILE in turn");
   options.flag("--sync", line.sync, "wait until the PNG is on the disk before going on");
   options.flag("--shade", line.shade,
                "colour the ten level bands from dark violet (furthest below the peak) to yellow (the peak) "
@@ -56,16 +62,21 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
   options.flag("--figures", line.figures,
                "print the pattern's figures (peak, front-to-back, -3 dB beamwidths) and draw nothing; needs FILE");
   options.flag("--json", line.json, "with --figures: one JSON object instead of the text");
-  options.text("--title", "TEXT", line.title, "with --figures: the title to print instead of the file's own");
+  options.text("--title", "TEXT", line.title,
+               "the pattern's name, in place of the file's own: the title --figures prints, and the name the notices "
+               "give a pattern read from standard input");
 }
 
-// What the figures go with: a file, and no picture to save.
+// What the figures go with: one file, and no picture to save.
 std::optional<std::string> figures_problem(const CommandLine& line, const OptionTable& options) {
   if (!line.figures) {
-    if (line.json || line.title) return std::string(line.json ? "--json" : "--title") + " goes with --figures";
+    if (line.json) return "--json goes with --figures";
+    // A named file gives its own title; a pattern on standard input has none.
+    const bool piped = std::find(line.files.begin(), line.files.end(), standard_input_file) != line.files.end();
+    if (line.title && !piped) return "--title goes with --figures or a pattern read from standard input (-)";
     return std::nullopt;
   }
-  if (!line.file) return "--figures needs FILE";
+  if (line.files.size() != 1) return "--figures needs one FILE";
   for (const char* option : {"--output", "--sync"}) {
     if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
   }
@@ -131,22 +142,36 @@ CommandLine refused(std::string problem) {
   return refusal;
 }
 
+// What the files of a run cannot go with.
+std::optional<std::string> problem_with_files(const CommandLine& line, std::string_view program) {
+  const std::vector<std::string>& files = line.files;
+  if (files.size() > 1 && !line.batch) {
+    return "more than one pattern file ('" + files[0] + "', '" + files[1] + "') is drawn with --batch only";
+  }
+  const auto dashes = std::count(files.begin(), files.end(), standard_input_file);
+  if (dashes > 1) return "standard input ('-') holds one pattern file: it is named " + std::to_string(dashes) + " times";
+  if (files.size() <= 1) return std::nullopt;
+  if (line.title) return "--title names one pattern: it cannot go with " + std::to_string(files.size()) + " files";
+  if (line.output && names_standard_output(*line.output)) {
+    return "standard output ('-o -') takes one picture, not " + std::to_string(files.size());
+  }
+  const PictureNames names = picture_names(files, program, line.output);
+  if (!names.problem.empty()) return names.problem;
+  return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> arguments, std::string_view program) {
   const std::string name(program);
   CommandLine line;
-  std::vector<std::string> files;
-  OptionTable options(name, "FILE", files);
+  OptionTable options(name, "FILE", line.files);
   declare_options(options, line, name);
   const OptionReading reading = options.read(arguments);
   if (reading.refusal) return refused(told(*reading.refusal));
   line.action = reading.action;
-  if (line.action == CommandLine::Action::Run && files.size() > 1) {
-    return refused("one pattern file at a time: '" + files[0] + "' and '" + files[1] + "'");
-  }
-  if (!files.empty()) line.file = files.front();
   if (line.action != CommandLine::Action::Run) return line;
+  if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
   if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   return line;
 }
@@ -182,16 +207,38 @@ std::string usage_text(std::string_view program) {
   declare_options(options, line, name);
   return "Usage: " + name +
          " [OPTIONS] [FILE]\n"
+         "       " +
+         name +
+         " --batch [OPTIONS] FILE...\n"
          "Draws the antenna radiation pattern in FILE as a 3-D picture on a 640 x 480\n"
          "screen: in a window on a desktop, else saved as a PNG. Without FILE the\n"
-         "program asks for the file name.\n"
+         "program asks for the file name; a FILE of - is read from standard input.\n"
+         "With --batch each FILE is drawn in turn into a PNG of its own.\n"
          "\n" +
          options.options_text() +
          "\n"
          "Environment: KALMUR_DISPLAY=none|window, KALMUR_SCREEN=PNG, KALMUR_SCALE=1..16.\n"
          "Exit status: 0 picture drawn, 1 error report, 2 bad command line,\n"
-         "3 screen not saved, 4 nothing drawn, 130 break (Ctrl-C). See " +
+         "3 screen not saved, 4 nothing drawn, 130 break (Ctrl-C); of several FILEs the\n"
+         "most severe of theirs, in the order 130, 70, 3, 1, 4, 0. See " +
          name + "(1).\n";
+}
+
+PictureNames picture_names(std::span<const std::string> files, std::string_view program,
+                           const std::optional<std::string>& folder) {
+  PictureNames names;
+  std::map<std::string, std::string> file_of_picture;
+  for (const std::string& file : files) {
+    const std::string name =
+        file == standard_input_file ? std::string(program) + ".png" : picture_name_for(file);
+    const auto [named, first] = file_of_picture.emplace(name, file);
+    if (!first && names.problem.empty()) {
+      names.problem = "'" + named->second + "' and '" + file + "' would both be drawn into " + name +
+                      ": give one of them another name";
+    }
+    names.paths.push_back(folder ? (std::filesystem::path(*folder) / name).string() : name);
+  }
+  return names;
 }
 
 std::string picture_name_for(std::string_view pattern_file) {

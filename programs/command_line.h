@@ -1,10 +1,11 @@
-// The command line of both programs: kalmur [OPTIONS] [FILE].
+// The command line of both programs: kalmur [OPTIONS] [FILE...].
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/settings.h"
 #include "programs/option_table.h"
@@ -14,19 +15,27 @@ namespace kalmur {
 struct CommandLine {
   using Action = CommandLineAction;
   Action action = Action::Run;
-  std::optional<std::string> file;    // the reply to the file-name prompt
-  std::optional<std::string> output;  // where the screen is saved
+  // The pattern files, drawn in turn, each the reply to its run's
+  // file-name prompt ("-": standard input); none: the prompt asks. More
+  // than one come with --batch only.
+  std::vector<std::string> files;
+  // Where the screen is saved; with more than one file, the folder of
+  // their pictures.
+  std::optional<std::string> output;
   bool batch = false;                 // no key waits: each is answered at once
   bool sync = false;                  // each save waits until the PNG is on the disk
   bool figures = false;               // print the pattern's figures, draw nothing
   bool json = false;                  // the figures as one JSON object
-  std::optional<std::string> title;   // the figures' title instead of the file's
+  std::optional<std::string> title;   // the pattern's name, in place of the file's own
   bool shade = false;                 // the level colours a ramp of ten
   LevelScale scale{};                 // how a level sets the radius
   View view{};                        // where the picture is seen from
   std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::string problem;                // why the command line was refused
 };
+
+// The FILE that stands for standard input.
+inline constexpr std::string_view standard_input_file = "-";
 
 // The arguments after the program's name, for `program` (kalmur or
 // kalmur1), whose name the refusals' hints hold.
@@ -45,5 +54,16 @@ std::string usage_text(std::string_view program);
 // A FILE that already ends in ".png" keeps its name and gets ".png" added,
 // so that the picture never replaces the pattern.
 std::string picture_name_for(std::string_view pattern_file);
+
+// The picture of each of the files, in order: each in the current folder
+// by picture_name_for, or in `folder`; the pattern read from standard
+// input gets `program`.png. Two files that would give one picture are
+// refused: the problem names both.
+struct PictureNames {
+  std::vector<std::string> paths;
+  std::string problem;
+};
+PictureNames picture_names(std::span<const std::string> files, std::string_view program,
+                           const std::optional<std::string>& folder = std::nullopt);
 
 }  // namespace kalmur

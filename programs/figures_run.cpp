@@ -1,6 +1,9 @@
 // Printing the figures.
 #include "programs/figures_run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -8,7 +11,9 @@
 #include "driver/figures_sequence.h"
 #include "platform/console/console.h"
 #include "platform/system/break_request.h"
+#include "platform/files/text_file.h"
 #include "platform/system/failure.h"
+#include "programs/command_line.h"
 #include "programs/run_notices.h"
 
 namespace kalmur {
@@ -50,6 +55,15 @@ int report_failure(const Profile& profile, ErrorCode error, const Place& place, 
   return exit_status(error, false);
 }
 
+// A FILE of "-" is the pattern on standard input, read whole.
+TextFile open_pattern(const std::string& name) {
+  if (name != standard_input_file) return TextFile::open_for_input(name);
+  WholeInput input = read_to_end(STDIN_FILENO, [] { return break_requested() || ending_signal() != 0; });
+  if (input.error == EINTR) fail(ErrorCode::Break);
+  if (input.error != 0) fail(ErrorCode::PathFileAccessError);
+  return TextFile::from_bytes(std::move(input.bytes));
+}
+
 }  // namespace
 
 int print_figures(const Program& program, const std::string& file, const std::optional<std::string>& title,
@@ -58,17 +72,19 @@ int print_figures(const Program& program, const std::string& file, const std::op
   install_break_handler();
   install_ending_signal_handlers();
   // The name as the prompt takes it when FILE answers it.
-  const std::string name = first_item_of_line(file).item;
+  const std::string name = file == standard_input_file ? file : first_item_of_line(file).item;
+  // How the notices name the pattern.
+  const std::string told_name = name == standard_input_file ? title.value_or("standard input") : name;
   FiguresProgress progress(profile);
   ErrorCode error = ErrorCode::OutOfMemory;
   try {
-    TextFile pattern = TextFile::open_for_input(name);
+    TextFile pattern = open_pattern(name);
     const FiguresReading reading = read_figures(pattern, progress, file, title);
     // Without a header or a number the figures are all n/a: the notices
     // say why. Too few rows for a patch matters to the picture only.
     const Reading& seen = reading.reading;
     if (!seen.header_found || seen.samples_with_a_number == 0) {
-      for (const std::string& line : reading_notices(seen, name)) tell(profile, line);
+      for (const std::string& line : reading_notices(seen, told_name)) tell(profile, line);
     }
     const std::string text =
         format == FiguresFormat::Json ? figures_json(reading.report) : figures_text(reading.report);
@@ -79,7 +95,7 @@ int print_figures(const Program& program, const std::string& file, const std::op
   } catch (const std::bad_alloc&) {
     error = ErrorCode::OutOfMemory;
   }
-  return report_failure(profile, error, progress.place(), name);
+  return report_failure(profile, error, progress.place(), told_name);
 }
 
 }  // namespace kalmur

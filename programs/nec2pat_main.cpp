@@ -2,7 +2,8 @@
 // listing into a pattern file that kalmur and kalmur1 draw.
 //
 // Exit status: 0 done; 1 the listing could not be read or converted
-// (nothing written); 2 the command line is wrong.
+// (nothing written; with --all, the files named before were); 2 the
+// command line is wrong.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <span>
@@ -30,6 +33,7 @@ namespace {
 
 constexpr const char* usage_text =
     "Usage: nec2pat [--table N] [--dbi] [--turn DEG] [-o FILE.pat [--sync]] NEC_OUTPUT\n"
+    "       nec2pat --all [--dbi] [--turn DEG] [-o DIR [--sync]] NEC_OUTPUT\n"
     "       nec2pat --list [--json] NEC_OUTPUT\n";
 
 constexpr const char* description_text =
@@ -42,6 +46,7 @@ constexpr const char* exit_status_text =
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;  // list the tables instead of converting one
+  bool all = false;   // every table, each into a file of its own
   bool json = false;  // the list as JSON
   bool dbi = false;   // the levels as NEC gives them
   bool sync = false;  // wait until the file is on the disk before ending
@@ -72,12 +77,16 @@ void declare_options(OptionTable& table, CommandLine& line) {
                                   ? std::optional<std::string>("--turn takes a multiple of 10 degrees")
                                   : std::nullopt;
                      });
-  table.file("-o", "FILE", line.output_path, "write FILE, replacing it only once the whole file is written");
+  table.file("-o", "FILE", line.output_path,
+             "write FILE, replacing it only once the whole file is written; with --all, the folder of the files");
   table.flag("--sync", line.sync, "wait until FILE is on the disk before ending");
   table.flag("--list", line.list,
              "print one line per pattern table of the listing and its figures in dBi (from every direction, "
              "before the thinning), and write nothing");
   table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
+  table.flag("--all", line.all,
+             "write every table, each to STEM_NN_FREQMHz.pat in the current folder (STEM the listing's name, NN "
+             "the table's number), all relative to the largest total gain of the whole listing; print each name");
 }
 
 // What --list cannot go with.
@@ -128,6 +137,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
   for (const char* option : conversion_options) {
     if (line.list && table.given(option)) throw UsageError{"--list takes no other option"};
   }
+  if (line.all && line.list) throw UsageError{"--list takes no other option"};
+  if (line.all && table.given("--table")) throw UsageError{"--all converts every table: it takes no --table"};
   if (line.json && !line.list) throw UsageError{"--json goes with --list"};
   if (line.dbi) line.options.scale = LevelScale::Dbi;
   line.input_path = files.front();
@@ -177,11 +188,50 @@ void convert(const Listing& listing, const CommandLine& line) {
   warn_when_one_row(make_grid(table));
 }
 
+// The folder of --all's files, made if missing.
+std::filesystem::path sweep_folder(const CommandLine& line) {
+  if (!line.output_path) return {};
+  const std::filesystem::path folder(*line.output_path);
+  std::error_code error;
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    throw SaveFailure(folder.string() + ": it is no folder");
+  }
+  std::filesystem::create_directories(folder, error);
+  if (error) throw SaveFailure(folder.string() + ": " + error.message());
+  return folder;
+}
+
+// Each file as safe as a single conversion's, named on standard output
+// once it is written.
+void convert_all(const Listing& listing, const CommandLine& line) {
+  const std::filesystem::path folder = sweep_folder(line);
+  const std::string stem = std::filesystem::path(line.input_path).stem().string();
+  const Sync sync = line.sync ? Sync::ToDisk : Sync::No;
+  convert_sweep(listing, line.options, stem, [&](const SweepFile& file) {
+    const std::string path = (folder / file.name).string();
+    try {
+      replace_file({.path = path, .input_path = line.input_path, .sync = sync}, file.text);
+    } catch (const SaveFailure& failure) {
+      throw SaveFailure(path + ": " + failure.what());  // the file among the others
+    }
+    write_to_standard_output(path + "\n");
+  });
+  double largest_dbi = largest_total_db(listing.tables.front());
+  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_total_db(table));
+  if (line.options.scale == LevelScale::Dbi) warn_when_above_zero(largest_dbi);
+  for (const PatternTable& table : listing.tables) {
+    const PatternGrid grid = make_grid(table);
+    if (grid.rows.size() == 1) return warn_when_one_row(grid);
+  }
+}
+
 int run(const CommandLine& line) {
   try {
     const Listing listing = read_listing_file(line.input_path);
     if (line.list) {
       list_tables(listing, line);
+    } else if (line.all) {
+      convert_all(listing, line);
     } else {
       convert(listing, line);
     }
@@ -194,7 +244,9 @@ int run(const CommandLine& line) {
     }
     return EXIT_FAILURE;
   } catch (const SaveFailure& failure) {
-    std::fprintf(stderr, "nec2pat: cannot write %s: %s\n", line.output_path->c_str(), failure.what());
+    // With --all the failure names its file itself.
+    const std::string told = line.all ? failure.what() : *line.output_path + ": " + failure.what();
+    std::fprintf(stderr, "nec2pat: cannot write %s\n", told.c_str());
     return EXIT_FAILURE;
   }
 }

@@ -1,5 +1,6 @@
 // A program's whole life: the command line, the display chosen from it and
-// the environment, the main sequence, the report and the exit status.
+// the environment, the main sequence of each pattern file, the reports and
+// the exit status.
 //
 // Environment:
 //   KALMUR_DISPLAY  "none": the terminal only; "window": a window even
@@ -8,15 +9,22 @@
 //   KALMUR_SCREEN   where the screen is saved as a PNG, unless -o names a
 //                   file. Headless runs without either save in the current
 //                   folder: to FILE's name with .png, or the profile's file.
+//                   Not looked at with more than one FILE: each has its
+//                   own picture.
 #include "programs/run_program.h"
 
 #include <sys/stat.h>
 #include <errno.h>  // program_invocation_short_name
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -32,6 +40,7 @@
 #include "platform/display/prepared_answers.h"
 #include "platform/raster/screen.h"
 #include "platform/files/screen_file.h"
+#include "platform/files/text_file.h"
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
@@ -72,9 +81,11 @@ bool window_wanted(const Profile& profile) {
   return desktop;
 }
 
-// The display and, when it is the terminal, the terminal display itself.
+// The display, the answers given in front of it, and, when it is the
+// terminal, the terminal display itself.
 struct DisplayChoice {
   std::unique_ptr<Display> display;
+  PreparedAnswers* answers = nullptr;
   TerminalDisplay* terminal = nullptr;
 };
 
@@ -92,18 +103,29 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
     choice.terminal = terminal.get();
     choice.display = std::move(terminal);
   }
-  choice.display = std::make_unique<PreparedAnswers>(std::move(choice.display), line.file,
-                                                     line.batch ? KeyWaits::AnsweredAtOnce : KeyWaits::FromDisplay);
+  auto answers = std::make_unique<PreparedAnswers>(std::move(choice.display), std::nullopt,
+                                                   line.batch ? KeyWaits::AnsweredAtOnce : KeyWaits::FromDisplay);
+  choice.answers = answers.get();
+  choice.display = std::move(answers);
   return choice;
 }
 
+// The picture of a run of one FILE or none.
 std::optional<std::string> screen_file_path(const Profile& profile, const CommandLine& line, bool headless) {
   if (line.output) return line.output;
   if (std::optional<std::string_view> path = environment("KALMUR_SCREEN")) return std::string(*path);
   if (!headless) return std::nullopt;
-  if (line.file) return picture_name_for(*line.file);
+  if (!line.files.empty()) return picture_names(line.files, profile.module_name).paths.front();
   return std::string(profile.default_screen_file);
 }
+
+// One pattern file's run: what it reads and where its picture goes.
+struct FileRun {
+  std::optional<std::string> file;         // the prompt's reply; none: the prompt asks
+  std::optional<std::string> bytes;        // the pattern read from standard input, in place of a file
+  std::string shown_name;                  // how the notices name the pattern read from standard input
+  std::optional<std::string> picture;      // where the screen is saved, if anywhere
+};
 
 // "kalmur: <line>" on standard error, kept clear of the terminal's text.
 ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal) {
@@ -120,22 +142,22 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 // What the run tells besides the screen, as lines on standard error.
 class StandardErrorNotices : public RunNotices {
  public:
-  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell,
+  StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell, const FileRun& run,
                        std::string view_given)
-      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)),
+      : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)), run_(run),
         view_given_(std::move(view_given)) {}
   void file_opened() override { file_opened_ = true; }
   void file_read(const Reading& reading) override {
-    tell(reading_notices(reading, keys_.last_reply(), look()));
-    tell(file_notices(look(), keys_.last_reply(), LineEnds::Told));
+    tell(reading_notices(reading, file_name(), look()));
+    tell(file_notices(look(), file_name(), LineEnds::Told));
     file_told_ = true;
   }
   void failed(ErrorCode code, const Place& place) override {
-    tell(failure_notices(profile_, code, place, keys_.last_reply(), view_given_));
+    tell(failure_notices(profile_, code, place, file_name(), view_given_));
     // Out of memory, the file is not looked at: that needs memory too.
     if (code == ErrorCode::Break || code == ErrorCode::OutOfMemory) return;
-    tell(failure_hints(code, look(), keys_.last_reply(), program_.largest_fitting_level_db));
-    if (!file_told_) tell(file_notices(look(), keys_.last_reply(), LineEnds::Untold));
+    tell(failure_hints(code, look(), file_name(), program_.largest_fitting_level_db));
+    if (!file_told_) tell(file_notices(look(), file_name(), LineEnds::Untold));
     file_told_ = true;
   }
   // The screen shows the run's work on the pattern file.
@@ -146,9 +168,17 @@ class StandardErrorNotices : public RunNotices {
   void tell(const std::vector<std::string>& lines) const {
     for (const std::string& line : lines) tell_(line);
   }
-  // The file named at the prompt, looked at once.
+  // The file named at the prompt, or the pattern from standard input.
+  std::string_view file_name() const { return run_.bytes ? std::string_view(run_.shown_name) : keys_.last_reply(); }
+  // The pattern, looked at once.
   const FileLook& look() {
-    if (!look_) look_ = keys_.last_reply().empty() ? FileLook{} : look_at_file(keys_.last_reply());
+    if (!look_) {
+      if (run_.bytes) {
+        look_ = look_at_bytes(*run_.bytes);
+      } else {
+        look_ = keys_.last_reply().empty() ? FileLook{} : look_at_file(keys_.last_reply());
+      }
+    }
     return *look_;
   }
 
@@ -156,6 +186,7 @@ class StandardErrorNotices : public RunNotices {
   const Profile& profile_;
   const KeyInput& keys_;
   ScreenFile::Notice tell_;
+  const FileRun& run_;
   std::string view_given_;  // --view as typed, empty without it
   bool file_opened_ = false;
   bool file_told_ = false;
@@ -236,32 +267,192 @@ int status_of_picture(const RunState& state, int status) {
   end_process(save_at_the_end(profile, state.console.saving, screen_file, notices, status));
 }
 
-// The run itself; its status before an ending signal has its say.
+// What every run of the process shares, made once: the display, the
+// screen, the console and the run state. Each pattern file's run starts
+// them again, so that it draws what a process of its own would.
+class Runs {
+ public:
+  Runs(const Program& program, const CommandLine& line)
+      : program_(program),
+        line_(line),
+        choice_(choose_display(program.profile, line)),
+        tell_(notice_for(program.profile, choice_.terminal)),
+        screen_file_(std::nullopt),
+        screen_(std::make_unique<Screen>()),
+        console_(program.profile, *screen_, *choice_.display, screen_file_),
+        state_(std::make_unique<RunState>(program.profile, program.rules, console_)) {}
+
+  bool headless() const { return choice_.terminal != nullptr; }
+  // "kalmur: <line>" on standard error, kept clear of the terminal's text.
+  void tell(const std::string& line) const { tell_(line); }
+
+  // The run of one pattern file, from a fresh start to its saved picture;
+  // returns its status before an ending signal has its say.
+  int run(const FileRun& file) {
+    start_again(file);
+    RunState& state = *state_;
+    StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""));
+    RunOptions options;
+    options.pattern_bytes = file.bytes;
+    options.notices = &notices;
+    options.view = line_.view;
+    options.scale = line_.scale;
+    options.shading = line_.shade ? Shading::Ramp : Shading::Flat;
+    on_display_lost([&] { end_without_display(state, notices, screen_file_); });
+    const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
+    int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);
+    // The report is told: a loss from now on (the last frame, the window
+    // closing) only ends the run as it was going to end.
+    on_display_lost([status] { end_process(status); });
+    choice_.display->run_ended(*screen_);
+    return status;
+  }
+
+ private:
+  void start_again(const FileRun& file) {
+    *screen_ = Screen();
+    console_.start_again();
+    state_->start_again();
+    choice_.answers->set_first_reply(file.file);
+    screen_file_ = ScreenFile(file.picture, tell_);
+    if (line_.sync) screen_file_.set_sync(Sync::ToDisk);
+    console_.saving.set_when(screen_saves(screen_file_, headless()));
+  }
+
+  const Program& program_;
+  const CommandLine& line_;
+  DisplayChoice choice_;
+  ScreenFile::Notice tell_;
+  ScreenFile screen_file_;
+  std::unique_ptr<Screen> screen_;
+  Console console_;
+  std::unique_ptr<RunState> state_;
+};
+
+// The statuses after a break report and an error report (exit_status).
+constexpr int break_status = 130;
+constexpr int error_report_status = 1;
+
+// The pattern on standard input, read whole before its run: the notices
+// name it by its title where one is given. Nothing when it could not be
+// read (and that was told), with the status that ends its run.
+std::optional<FileRun> standard_input_run(const Runs& runs, const CommandLine& line, int& status) {
+  FileRun run;
+  run.shown_name = line.title ? *line.title : "standard input";
+  const auto broken_off = [] { return break_requested() || ending_signal() != 0; };
+  WholeInput input = broken_off() ? WholeInput{.bytes = {}, .error = EINTR} : read_to_end(STDIN_FILENO, broken_off);
+  if (input.error == EINTR) {
+    status = break_status;
+    runs.tell("the reading of standard input was broken off");
+    return std::nullopt;
+  }
+  if (input.error != 0) {
+    status = error_report_status;
+    runs.tell("cannot read the pattern from standard input: " + std::string(std::strerror(input.error)));
+    return std::nullopt;
+  }
+  run.bytes = std::move(input.bytes);
+  return run;
+}
+
+// The run of FILE (or of the file the prompt asks for) into `picture`.
+int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file,
+             std::optional<std::string> picture) {
+  FileRun run;
+  if (file == standard_input_file) {
+    int status = 0;
+    std::optional<FileRun> piped = standard_input_run(runs, line, status);
+    if (!piped) return status;
+    run = std::move(*piped);
+  } else {
+    run.file = file;
+  }
+  run.picture = std::move(picture);
+  return runs.run(run);
+}
+
+// How severe a run's ending is, for the status of a batch: a break first,
+// then a fault of the program, a picture not saved, an error report and
+// an empty picture; a drawn picture is the least.
+int severity(int status) {
+  if (status == 0) return 0;
+  const int in_order[] = {break_status, internal_error_status, unsaved_screen_status, error_report_status,
+                          nothing_drawn_status};
+  const auto* found = std::find(std::begin(in_order), std::end(in_order), status);
+  // Any other status (an ending signal's) ranks with the break.
+  if (found == std::end(in_order)) return static_cast<int>(std::size(in_order));
+  return static_cast<int>(std::end(in_order) - found);
+}
+
+const char* what_status_says(int status) {
+  switch (status) {
+    case error_report_status: return "an error report";
+    case unsaved_screen_status: return "its picture not saved";
+    case nothing_drawn_status: return "nothing drawn";
+    case internal_error_status: return "an internal error";
+    case break_status: return "a break";
+    default: return "an ending signal";
+  }
+}
+
+// A FILE as the batch's last lines name it.
+std::string named(const std::string& file) {
+  return file == standard_input_file ? "standard input (-)" : file;
+}
+
+// The pictures of more than one FILE, each file in turn, in the folder
+// that -o names (made if missing) or in the current one. Every file is
+// drawn whatever the runs before it ended with, except after a break or
+// an ending signal; standard error then names each file that did not end
+// with 0, and the status is the most severe of theirs.
+int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
+  const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
+  std::vector<std::string> told;
+  int batch_status = 0;
+  std::size_t next = 0;
+  for (; next < line.files.size(); ++next) {
+    const std::string& file = line.files[next];
+    const int status = run_file(runs, line, file, pictures[next]);
+    if (severity(status) > severity(batch_status)) batch_status = status;
+    if (status != 0) {
+      told.push_back(named(file) + " ended with status " + std::to_string(status) + ": " + what_status_says(status));
+    }
+    if (status == break_status || break_requested() || ending_signal() != 0) break;
+  }
+  for (++next; next < line.files.size(); ++next) {
+    told.push_back(named(line.files[next]) + " was not drawn: the batch was broken off");
+    if (severity(break_status) > severity(batch_status)) batch_status = break_status;
+  }
+  for (const std::string& line_told : told) runs.tell(line_told);
+  return batch_status;
+}
+
+// The folder of a batch's pictures, made if missing, before anything is
+// drawn; the status that ends the batch when there is none.
+std::optional<int> refused_picture_folder(const Profile& profile, const std::string& folder) {
+  std::error_code error;
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    warn(profile, folder + " is no folder: with more than one FILE, -o names the folder of their pictures");
+    return exit_status_bad_command_line;
+  }
+  std::filesystem::create_directories(folder, error);
+  if (!error) return std::nullopt;
+  warn(profile, "cannot make the folder " + folder + " for the pictures: " + error.message());
+  return unsaved_screen_status;
+}
+
+// The run, or the batch, and its status before an ending signal has its
+// say.
 int run_with_display(const Program& program, const CommandLine& line) {
-  const Profile& profile = program.profile;
-  DisplayChoice choice = choose_display(profile, line);
-  bool headless = choice.terminal != nullptr;
-  ScreenFile::Notice tell = notice_for(profile, choice.terminal);
-  ScreenFile screen_file(screen_file_path(profile, line, headless), tell);
-  if (line.sync) screen_file.set_sync(Sync::ToDisk);
-  auto screen = std::make_unique<Screen>();
-  Console console(profile, *screen, *choice.display, screen_file);
-  console.saving.set_when(screen_saves(screen_file, headless));
-  auto state = std::make_unique<RunState>(profile, program.rules, console);
-  StandardErrorNotices notices(program, console.keys, tell, line.view_given.value_or(""));
-  RunOptions options;
-  options.notices = &notices;
-  options.view = line.view;
-  options.scale = line.scale;
-  options.shading = line.shade ? Shading::Ramp : Shading::Flat;
-  on_display_lost([&] { end_without_display(*state, notices, screen_file); });
-  const int reported = status_of_picture(*state, run_and_report(*state, std::move(options)));
-  int status = save_at_the_end(profile, console.saving, screen_file, notices, reported);
-  // The report is told: a loss from now on (the last frame, the window
-  // closing) only ends the run as it was going to end.
-  on_display_lost([status] { end_process(status); });
-  choice.display->run_ended(*screen);
-  return status;
+  const bool batch = line.files.size() > 1;
+  if (batch && line.output) {
+    if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
+  }
+  Runs runs(program, line);
+  if (batch) return run_batch(runs, program.profile, line);
+  const std::optional<std::string> file =
+      line.files.empty() ? std::nullopt : std::optional<std::string>(line.files.front());
+  return run_file(runs, line, file, screen_file_path(program.profile, line, runs.headless()));
 }
 
 std::vector<std::string_view> arguments_of(int argc, char** argv) {
@@ -284,7 +475,7 @@ int run(const Program& program, const CommandLine& line) {
 
 int run_command_line(const Program& program, int argc, char** argv) {
   const std::string name(program.profile.module_name);
-  CommandLine line = parse_command_line(arguments_of(argc, argv), name);
+  const CommandLine line = parse_command_line(arguments_of(argc, argv), name);
   switch (line.action) {
     case CommandLine::Action::ShowHelp:
       std::fputs(usage_text(name).c_str(), stdout);
@@ -298,7 +489,8 @@ int run_command_line(const Program& program, int argc, char** argv) {
     case CommandLine::Action::Run: break;
   }
   if (line.figures) {
-    return print_figures(program, *line.file, line.title, line.json ? FiguresFormat::Json : FiguresFormat::Text);
+    return print_figures(program, line.files.front(), line.title,
+                         line.json ? FiguresFormat::Json : FiguresFormat::Text);
   }
   return run(program, line);
 }

@@ -32,6 +32,10 @@ class PreparedAnswers : public Display {
                                        const std::function<void(std::string_view)>& echo) override;
   void run_ended(const Screen& screen) override { display_->run_ended(screen); }
 
+  // The next run's first reply, given in advance the same way: one
+  // display serves every run of a batch.
+  void set_first_reply(std::optional<std::string> reply) { first_reply_ = std::move(reply); }
+
  private:
   bool answers_keys() const { return key_waits_ == KeyWaits::AnsweredAtOnce; }
 

@@ -104,6 +104,8 @@ void TerminalMirror::show_again() {
 void TerminalMirror::finish() {
   close_line();
   blank_lines_ = 0;
+  last_row_ = 0;
+  last_row_blank_ = false;
 }
 
 }  // namespace kalmur

@@ -46,7 +46,8 @@ class TerminalMirror {
   // Writes the current line once more (the shell has had the terminal
   // meanwhile, after Ctrl-Z and fg).
   void show_again();
-  // Ends the current line: the run is over.
+  // Ends the current line: the run is over. The next run's text starts
+  // afresh.
   void finish();
 
  private:

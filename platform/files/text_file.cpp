@@ -332,4 +332,22 @@ PromptReply first_item_of_line(std::string_view line) {
   return {std::move(item.text), extra_text};
 }
 
+WholeInput read_to_end(int descriptor, const std::function<bool()>& stop) {
+  WholeInput input;
+  std::size_t filled = 0;
+  for (;;) {
+    if (input.bytes.size() - filled < buffer_size) input.bytes.resize(filled + buffer_size);
+    const ssize_t count = ::read(descriptor, input.bytes.data() + filled, input.bytes.size() - filled);
+    if (count > 0) {
+      filled += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (count < 0 && errno == EINTR && !stop()) continue;
+    if (count < 0) input.error = errno;
+    break;
+  }
+  input.bytes.resize(filled);
+  return input;
+}
+
 }  // namespace kalmur

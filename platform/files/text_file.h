@@ -98,6 +98,17 @@ struct PromptReply {
 };
 PromptReply first_item_of_line(std::string_view line);
 
+// All a descriptor gives until its end: a pattern file piped to the
+// program is read whole before its run, so that the run can read it as
+// it reads a named file.
+struct WholeInput {
+  std::string bytes;
+  int error = 0;  // the errno of a read that failed, EINTR when `stop` said so; 0 at the end
+};
+// `stop` is asked each time a signal interrupts a read: true ends the
+// reading there.
+WholeInput read_to_end(int descriptor, const std::function<bool()>& stop);
+
 // The first byte from `from` on that ends a plain item or is dropped from
 // it (a comma, CR, LF, NUL or Ctrl-Z), or `end` when there is none.
 const char* first_needing_a_rule(const char* from, const char* end);

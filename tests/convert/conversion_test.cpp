@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "convert/conversion_error.h"
 #include "convert/grid.h"
@@ -280,6 +282,63 @@ TEST(NecConversion, ACommentStartingWithTheHeaderWordIsNoHeader) {
     EXPECT_TRUE(back.free_text[k].starts_with("CM ANGLE")) << back.free_text[k];
   }
   EXPECT_EQ(back.samples.size(), 2u * convert::samples_per_row);
+}
+
+// A sweep's files: on one 0 dB, each level the table's own in dBi less
+// the largest gain of the whole listing, each file telling both gains.
+TEST(NecConversion, SweepTablesShareTheLargestGainOfTheListing) {
+  const std::string sweep_deck = "tests/convert/decks/yagi_sweep.nec";
+  const convert::Listing listing = convert::parse_listing(nec_listing(sweep_deck));
+  ASSERT_EQ(listing.tables.size(), 5u);
+  double largest_dbi = -1000;
+  for (const auto& table : listing.tables) largest_dbi = std::max(largest_dbi, convert::largest_total_db(table));
+  std::vector<std::string> names;
+  convert::convert_sweep(listing, options_with(LevelScale::RelativeToLargest), "yagi",
+                         [&](const convert::SweepFile& file) {
+    const int number = static_cast<int>(names.size()) + 1;
+    names.push_back(file.name);
+    const ReadBack swept = read_back(file.text);
+    const ReadBack in_dbi = converted(sweep_deck, options_with(LevelScale::Dbi, 0, number));
+    ASSERT_EQ(swept.samples.size(), in_dbi.samples.size()) << file.name;
+    for (std::size_t i = 0; i < swept.samples.size(); ++i) {
+      const float dbi = in_dbi.samples[i].third_level_db;
+      if (dbi <= -999) continue;  // no field: NEC's own level, never shifted
+      EXPECT_NEAR(swept.samples[i].third_level_db, dbi - largest_dbi, 0.0051) << file.name << " sample " << i;
+    }
+    const double own_dbi = convert::largest_total_db(listing.tables[static_cast<std::size_t>(number - 1)]);
+    char told[128];
+    std::snprintf(told, sizeof told, "LARGEST TOTAL POWER GAIN OF THIS TABLE %.2f DBI (%.2f DB)", own_dbi,
+                  own_dbi - largest_dbi);
+    EXPECT_NE(std::find(swept.free_text.begin(), swept.free_text.end(), told), swept.free_text.end()) << told;
+    char reference[128];
+    std::snprintf(reference, sizeof reference,
+                  "LEVELS IN DB RELATIVE TO THE LARGEST TOTAL POWER GAIN OF THE WHOLE LISTING %.2f DBI", largest_dbi);
+    EXPECT_NE(std::find(swept.free_text.begin(), swept.free_text.end(), reference), swept.free_text.end());
+    // The label a program reads: 0 dB is the sweep's reference, not the table's own.
+    const std::optional<double> zero_db_at = labels_in(swept.free_text).dbi_at_0_db;
+    ASSERT_TRUE(zero_db_at.has_value()) << file.name;
+    EXPECT_NEAR(*zero_db_at, largest_dbi, 0.0051) << file.name;
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"yagi_1_27.500MHz.pat", "yagi_2_28.000MHz.pat", "yagi_3_28.500MHz.pat",
+                                             "yagi_4_29.000MHz.pat", "yagi_5_29.500MHz.pat"}));
+}
+
+TEST(NecConversion, SweepFileNamesSortInTableOrder) {
+  struct Case {
+    int number, count;
+    double frequency_mhz;
+    std::string name;
+  };
+  const Case cases[] = {
+      {3, 5, 28.5, "yagi_3_28.500MHz.pat"},
+      {3, 12, 28.5, "yagi_03_28.500MHz.pat"},
+      {10, 10, 144.25, "yagi_10_144.250MHz.pat"},
+      {7, 100, 0, "yagi_007_0.000MHz.pat"},  // no FR card: no frequency told
+      {1, 1, 7.04, "yagi_1_7.040MHz.pat"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert::sweep_file_name("yagi", c.number, c.count, c.frequency_mhz), c.name);
+  }
 }
 
 // A table whose 0 dB stands for 10 dBi and that gives only the total, as

@@ -70,6 +70,8 @@ TEST(Nec2patProgram, CommandLines) {
       {"--table 2 --help", 0, "Usage: nec2pat [--table N]", ""},
       {yagi + " " + two, 2, "", "more than one listing"},
       {"--list --dbi " + two, 2, "", "--list takes no other option"},
+      {"--all --table 2 " + two, 2, "", "--all converts every table: it takes no --table"},
+      {"--all --list " + two, 2, "", "--list takes no other option"},
       {"/nonexistent/deck.out", 1, "", "nec2pat: /nonexistent/deck.out: cannot open it: No such file"},
       {deck, 1, "", ":1: not a NEC-2 output listing"},
       {"--table 4 " + two, 1, "", "no pattern table 4: the listing holds 3"},
@@ -133,6 +135,53 @@ TEST(Nec2patProgram, OutputFileReplacedOnlyWhenComplete) {
   EXPECT_TRUE(fs::is_directory(a_folder));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2)
       << "no temporary file is left beside yagi.pat and folder.pat";
+}
+
+// --all writes every table of a sweep, named in table order, each file
+// what --table N writes (in dBi, where no shared reference moves the
+// levels); standard output names each file as it is written.
+TEST(Nec2patProgram, EveryTableOfASweepIntoAFolder) {
+  const fs::path folder = convert_test_folder() / "sweep";
+  fs::remove_all(folder);
+  const std::string sweep = quoted(nec_listing_path("tests/convert/decks/yagi_sweep.nec"));
+  const Outcome written = nec2pat("--all --dbi -o " + quoted(folder) + " " + sweep);
+  ASSERT_EQ(written.status, 0) << written.err;
+  const char* names[] = {"yagi_sweep_1_27.500MHz.pat", "yagi_sweep_2_28.000MHz.pat", "yagi_sweep_3_28.500MHz.pat",
+                         "yagi_sweep_4_29.000MHz.pat", "yagi_sweep_5_29.500MHz.pat"};
+  std::string listed;
+  for (const char* name : names) listed += (folder / name).string() + "\n";
+  EXPECT_EQ(written.out, listed);
+  for (int number = 1; number <= 5; ++number) {
+    const fs::path file = folder / names[number - 1];
+    EXPECT_EQ(file_text(file), nec2pat("--dbi --table " + std::to_string(number) + " " + sweep).out) << file;
+  }
+  // In the current folder by default, each name printed as written.
+  const Outcome here = run_shell("cd " + quoted(folder) + " && '" KALMUR_BINARY_DIR "/nec2pat' --all " + sweep);
+  EXPECT_EQ(here.status, 0) << here.err;
+  EXPECT_EQ(here.out.substr(0, here.out.find('\n')), names[0]);
+}
+
+// A file of the sweep that cannot be written stops the conversion there:
+// what stood at its name is kept, the files before it stand whole and
+// were named, no temporary file is left.
+TEST(Nec2patProgram, SweepStopsAtAFileItMayNotReplace) {
+  const fs::path folder = convert_test_folder() / "sweep_kept";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path third = folder / "yagi_sweep_3_28.500MHz.pat";
+  std::ofstream(third) << "a letter, no pattern\n";
+  const std::string sweep = quoted(nec_listing_path("tests/convert/decks/yagi_sweep.nec"));
+  const Outcome refused = nec2pat("--all -o " + quoted(folder) + " " + sweep);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("nec2pat: cannot write " + third.string() + ": "), std::string::npos) << refused.err;
+  EXPECT_EQ(file_text(third), "a letter, no pattern\n");
+  EXPECT_EQ(std::count(refused.out.begin(), refused.out.end(), '\n'), 2) << refused.out;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+
+  const fs::path not_a_folder = folder / "yagi_sweep_1_27.500MHz.pat";
+  const Outcome into_a_file = nec2pat("--all -o " + quoted(not_a_folder) + " " + sweep);
+  EXPECT_EQ(into_a_file.status, 1);
+  EXPECT_NE(into_a_file.err.find(not_a_folder.string() + ": it is no folder"), std::string::npos) << into_a_file.err;
 }
 
 // A listing with one pattern table of `rows` data lines.

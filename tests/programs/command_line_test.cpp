@@ -13,42 +13,45 @@ using Action = CommandLine::Action;
 struct Case {
   std::vector<std::string_view> arguments;
   Action action;
-  std::optional<std::string> file;
+  std::vector<std::string> files;
   std::optional<std::string> output;
   bool batch;
 };
 
 TEST(CommandLine, TableOfCommandLines) {
   const Case cases[] = {
-      {{}, Action::Run, std::nullopt, std::nullopt, false},
-      {{"a.pat"}, Action::Run, "a.pat", std::nullopt, false},
-      {{"-o", "x.png", "a.pat"}, Action::Run, "a.pat", "x.png", false},
-      {{"a.pat", "--output", "x.png"}, Action::Run, "a.pat", "x.png", false},
-      {{"--output=x.png"}, Action::Run, std::nullopt, "x.png", false},
-      {{"-ox.png", "-b"}, Action::Run, std::nullopt, "x.png", true},
-      {{"-bo", "x.png", "a.pat"}, Action::Run, "a.pat", "x.png", true},
-      {{"--batch", "a.pat"}, Action::Run, "a.pat", std::nullopt, true},
-      {{"-o", "-b"}, Action::Run, std::nullopt, "-b", false},  // a value is taken whole
-      {{"--", "-b"}, Action::Run, "-b", std::nullopt, false},
-      {{"-b", "--", "--help"}, Action::Run, "--help", std::nullopt, true},
-      {{"-"}, Action::Run, "-", std::nullopt, false},
-      {{"-o", "-", "-b"}, Action::Run, std::nullopt, "-", true},
-      {{"-b", "--", "-b.pat"}, Action::Run, "-b.pat", std::nullopt, true},
-      {{"-h"}, Action::ShowHelp, std::nullopt, std::nullopt, false},
-      {{"a.pat", "--help"}, Action::ShowHelp, "a.pat", std::nullopt, false},
-      {{"--version"}, Action::ShowVersion, std::nullopt, std::nullopt, false},
-      {{"-x"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--bogus"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--batch=yes"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"a.pat", "b.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"-o"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--output="}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--bogus", "--help"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"a.pat", "b.pat", "--help"}, Action::ShowHelp, "a.pat", std::nullopt, false},
-      {{"-b.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"-5.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--output=", "a.pat"}, Action::Refuse, std::nullopt, std::nullopt, false},
-      {{"--batch=true"}, Action::Refuse, std::nullopt, std::nullopt, false},
+      {{}, Action::Run, {}, std::nullopt, false},
+      {{"a.pat"}, Action::Run, {"a.pat"}, std::nullopt, false},
+      {{"-o", "x.png", "a.pat"}, Action::Run, {"a.pat"}, "x.png", false},
+      {{"a.pat", "--output", "x.png"}, Action::Run, {"a.pat"}, "x.png", false},
+      {{"--output=x.png"}, Action::Run, {}, "x.png", false},
+      {{"-ox.png", "-b"}, Action::Run, {}, "x.png", true},
+      {{"-bo", "x.png", "a.pat"}, Action::Run, {"a.pat"}, "x.png", true},
+      {{"--batch", "a.pat"}, Action::Run, {"a.pat"}, std::nullopt, true},
+      {{"-o", "-b"}, Action::Run, {}, "-b", false},  // a value is taken whole
+      {{"--", "-b"}, Action::Run, {"-b"}, std::nullopt, false},
+      {{"-b", "--", "--help"}, Action::Run, {"--help"}, std::nullopt, true},
+      {{"-"}, Action::Run, {"-"}, std::nullopt, false},
+      {{"-o", "-", "-b"}, Action::Run, {}, "-", true},
+      {{"-b", "--", "-b.pat"}, Action::Run, {"-b.pat"}, std::nullopt, true},
+      {{"-h"}, Action::ShowHelp, {}, std::nullopt, false},
+      {{"a.pat", "--help"}, Action::ShowHelp, {"a.pat"}, std::nullopt, false},
+      {{"--version"}, Action::ShowVersion, {}, std::nullopt, false},
+      {{"-x"}, Action::Refuse, {}, std::nullopt, false},
+      {{"--bogus"}, Action::Refuse, {}, std::nullopt, false},
+      {{"--batch=yes"}, Action::Refuse, {}, std::nullopt, false},
+      {{"a.pat", "b.pat"}, Action::Refuse, {}, std::nullopt, false},
+      {{"-o"}, Action::Refuse, {}, std::nullopt, false},
+      {{"--output="}, Action::Refuse, {}, std::nullopt, false},
+      {{"--bogus", "--help"}, Action::Refuse, {}, std::nullopt, false},
+      {{"a.pat", "b.pat", "--help"}, Action::ShowHelp, {"a.pat", "b.pat"}, std::nullopt, false},
+      {{"-b", "a.pat", "b/c.pat", "-"}, Action::Run, {"a.pat", "b/c.pat", "-"}, std::nullopt, true},
+      {{"-bo", "pictures", "a.pat", "b.pat"}, Action::Run, {"a.pat", "b.pat"}, "pictures", true},
+      {{"-b", "a/x.pat", "b/x.pat"}, Action::Refuse, {}, std::nullopt, false},
+      {{"-b.pat"}, Action::Refuse, {}, std::nullopt, false},
+      {{"-5.pat"}, Action::Refuse, {}, std::nullopt, false},
+      {{"--output=", "a.pat"}, Action::Refuse, {}, std::nullopt, false},
+      {{"--batch=true"}, Action::Refuse, {}, std::nullopt, false},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -58,7 +61,7 @@ TEST(CommandLine, TableOfCommandLines) {
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem.empty(), c.action != Action::Refuse);
     if (c.action == Action::Refuse) continue;
-    EXPECT_EQ(line.file, c.file);
+    EXPECT_EQ(line.files, c.files);
     EXPECT_EQ(line.output, c.output);
     EXPECT_EQ(line.batch, c.batch);
   }
@@ -92,10 +95,17 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"--output="}, "the output file name is empty"},
       {{"-o", ""}, "the output file name is empty"},
       {{"--batch=yes"}, "option '--batch' takes no value"},
-      {{"a.pat", "b.pat", "c.pat"}, "one pattern file at a time: 'a.pat' and 'b.pat'"},
-      {{"--figures"}, "--figures needs FILE"},
+      {{"a.pat", "b.pat", "c.pat"}, "more than one pattern file ('a.pat', 'b.pat') is drawn with --batch only"},
+      {{"-b", "a/x.pat", "b/x.pat"}, "'a/x.pat' and 'b/x.pat' would both be drawn into x.png: give one of them another name"},
+      {{"-b", "a.pat", "x", "x.PAT"}, "'x' and 'x.PAT' would both be drawn into x.png: give one of them another name"},
+      {{"-b", "-", "a.pat", "kalmur1.pat"},
+       "'-' and 'kalmur1.pat' would both be drawn into kalmur1.png: give one of them another name"},
+      {{"-b", "-", "-"}, "standard input ('-') holds one pattern file: it is named 2 times"},
+      {{"-b", "-o", "-", "a.pat", "b.pat"}, "standard output ('-o -') takes one picture, not 2"},
+      {{"-b", "--title", "T", "a.pat", "b.pat"}, "--title names one pattern: it cannot go with 2 files"},
+      {{"--figures"}, "--figures needs one FILE"},
       {{"--json", "a.pat"}, "--json goes with --figures"},
-      {{"--title", "T", "a.pat"}, "--title goes with --figures"},
+      {{"--title", "T", "a.pat"}, "--title goes with --figures or a pattern read from standard input (-)"},
       {{"--figures", "--title"}, "option '--title' needs a text"},
       {{"--figures", "-o", "x.png", "a.pat"}, "--output saves a picture, and --figures draws none"},
       {{"--figures", "--sync", "a.pat"}, "--sync saves a picture, and --figures draws none"},
@@ -112,6 +122,22 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
   }
 }
 
+TEST(CommandLine, TitleIsTakenWhole) {
+  std::vector<std::string_view> arguments{"--title", "-b 40 m", "-b", "-"};
+  const CommandLine line = parse_command_line(arguments);
+  EXPECT_EQ(line.title, "-b 40 m");
+  EXPECT_EQ(line.files, std::vector<std::string>{"-"});
+}
+
+TEST(CommandLine, EachFileHasAPictureOfItsOwn) {
+  const std::vector<std::string> files{"a/yagi.pat", "-", "dipole", "odd.png"};
+  const PictureNames here = picture_names(files, "kalmur");
+  EXPECT_EQ(here.paths, (std::vector<std::string>{"yagi.png", "kalmur.png", "dipole.png", "odd.png.png"}));
+  EXPECT_EQ(here.problem, "");
+  const PictureNames there = picture_names(files, "kalmur1", "out");
+  EXPECT_EQ(there.paths, (std::vector<std::string>{"out/yagi.png", "out/kalmur1.png", "out/dipole.png", "out/odd.png.png"}));
+}
+
 TEST(CommandLine, FiguresOptions) {
   const std::vector<std::string_view> arguments{"--figures", "--json", "--title=A YAGI", "a.pat"};
   const CommandLine line = parse_command_line(arguments);
@@ -119,7 +145,7 @@ TEST(CommandLine, FiguresOptions) {
   EXPECT_TRUE(line.figures);
   EXPECT_TRUE(line.json);
   EXPECT_EQ(line.title, "A YAGI");
-  EXPECT_EQ(line.file, "a.pat");
+  EXPECT_EQ(line.files, std::vector<std::string>{"a.pat"});
 }
 
 // What the view, scale and shade options set, and the values refused.

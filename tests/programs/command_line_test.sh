@@ -48,7 +48,8 @@ for program in kalmur kalmur1; do
   check $program 0 "^$program [0-9]+\.[0-9]+\.[0-9]+$" "" - -- --version
   check $program 2 "" "^$program: unknown option '-x'$" - -- -x "$inputs/good.pat"
   check $program 2 "" "^Usage: $program " - -- --bogus
-  check $program 2 "" "^$program: one pattern file at a time" - -- "$inputs/good.pat" "$inputs/good.pat"
+  check $program 2 "" "^$program: more than one pattern file .* is drawn with --batch only" - -- "$inputs/good.pat" \
+    "$inputs/good.pat"
   check $program 2 "" "needs a file name" - -- -o
   check $program 2 "" "^$program: unknown option '-d' in '-dash.pat'; .* after '--': $program -b -- -dash.pat$" - -- \
     -b -dash.pat
