@@ -32,7 +32,6 @@ namespace {
 
 constexpr std::size_t packed_row_bytes = Screen::width / 2;
 constexpr std::size_t filtered_row_bytes = packed_row_bytes + 1;  // the filter type byte first
-constexpr std::size_t image_bytes = filtered_row_bytes * Screen::height;
 constexpr std::size_t idat_bytes = 8192;
 constexpr int fastest_compression = 1;
 constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -52,10 +51,10 @@ void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<
   put_u32(out, libdeflate_crc32(0, out.data() + type_at, 4 + data.size()));
 }
 
-std::vector<std::uint8_t> header_data() {
+std::vector<std::uint8_t> header_data(int height) {
   std::vector<std::uint8_t> data;
   put_u32(data, Screen::width);
-  put_u32(data, Screen::height);
+  put_u32(data, static_cast<std::uint32_t>(height));
   const std::uint8_t rest[] = {4, 3, 0, 0, 0};  // 4 bits, palette, deflate, adaptive filters, not interlaced
   data.insert(data.end(), rest, rest + sizeof rest);
   return data;
@@ -90,16 +89,36 @@ libdeflate_compressor& compressor() {
 
 // The zlib stream of the rows, header and checksum included. Neither
 // buffer is cleared first: both are written over before they are read.
-std::span<const std::uint8_t> compress_rows(const Screen& screen, std::unique_ptr<std::uint8_t[]>& stream) {
+// The image's rows: the screen's, then the strip's.
+struct ImageRows {
+  const Screen& screen;
+  const PngExtras& extras;
+  std::size_t height() const { return Screen::height + static_cast<std::size_t>(strip_rows()); }
+  const std::uint8_t* row(std::size_t y) const {
+    if (y < Screen::height) return screen.pixels().data() + y * Screen::width;
+    return extras.strip->pixels().data() + (y - Screen::height) * Screen::width;
+  }
+  int strip_rows() const { return extras.strip ? std::clamp(extras.strip_rows, 0, Screen::height) : 0; }
+};
+
+std::span<const std::uint8_t> compress_rows(const ImageRows& image, std::unique_ptr<std::uint8_t[]>& stream) {
+  const std::size_t image_bytes = filtered_row_bytes * image.height();
   const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(image_bytes);
-  const std::uint8_t* pixels = screen.pixels().data();
-  for (std::size_t y = 0; y < Screen::height; ++y) put_filtered_row(pixels + y * Screen::width, &rows[y * filtered_row_bytes]);
+  for (std::size_t y = 0; y < image.height(); ++y) put_filtered_row(image.row(y), &rows[y * filtered_row_bytes]);
   libdeflate_compressor& rows_compressor = compressor();
   const std::size_t most = libdeflate_zlib_compress_bound(&rows_compressor, image_bytes);
   stream = std::make_unique_for_overwrite<std::uint8_t[]>(most);
   const std::size_t size = libdeflate_zlib_compress(&rows_compressor, rows.get(), image_bytes, stream.get(), most);
   if (size == 0) throw std::runtime_error("the rows could not be compressed");
   return {stream.get(), size};
+}
+
+// Keyword, a zero byte, the text; Latin-1 both, as the format wants.
+std::vector<std::uint8_t> text_data(const PngText& text) {
+  std::vector<std::uint8_t> data(text.keyword.begin(), text.keyword.end());
+  data.push_back(0);
+  data.insert(data.end(), text.text.begin(), text.text.end());
+  return data;
 }
 
 }  // namespace
@@ -109,14 +128,16 @@ std::uint8_t component_to_8bit(std::uint8_t component) {
   return static_cast<std::uint8_t>((component * 255 + 31) / 63);
 }
 
-void write_png(const Screen& screen, const ByteSink& sink) {
+void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras) {
+  const ImageRows image{screen, extras};
   std::unique_ptr<std::uint8_t[]> stream_buffer;
-  const std::span<const std::uint8_t> stream = compress_rows(screen, stream_buffer);
+  const std::span<const std::uint8_t> stream = compress_rows(image, stream_buffer);
   std::vector<std::uint8_t> file;
   file.reserve(png_signature.size() + 25 + 60 + stream.size() + (stream.size() / idat_bytes + 1) * 12 + 12);
   file.assign(png_signature.begin(), png_signature.end());
-  put_chunk(file, "IHDR", header_data());
+  put_chunk(file, "IHDR", header_data(static_cast<int>(image.height())));
   put_chunk(file, "PLTE", palette_data(screen.palette()));
+  for (const PngText& text : extras.texts) put_chunk(file, "tEXt", text_data(text));
   for (std::size_t at = 0; at < stream.size(); at += idat_bytes) {
     put_chunk(file, "IDAT", stream.subspan(at, std::min(idat_bytes, stream.size() - at)));
   }
@@ -127,18 +148,20 @@ void write_png(const Screen& screen, const ByteSink& sink) {
 namespace {
 
 // The reason a save failed, as the user is told it.
-std::string save_png(const std::string& path, const Screen& screen, Sync sync) {
+std::string save_png(const std::string& path, const Screen& screen, const PngExtras& extras, Sync sync) {
   try {
-    safe_save(path, {.kind = png_file_kind, .sync = sync, .input_path = std::nullopt}, [&](const ByteSink& sink) { write_png(screen, sink); });
+    safe_save(path, {.kind = png_file_kind, .sync = sync, .input_path = std::nullopt},
+              [&](const ByteSink& sink) { write_png(screen, sink, extras); });
   } catch (const SaveFailure& failure) {
     return failure.what();
   }
   return {};
 }
 
-std::vector<std::uint8_t> png_bytes_of(const Screen& screen) {
+std::vector<std::uint8_t> png_bytes_of(const Screen& screen, const PngExtras& extras) {
   std::vector<std::uint8_t> bytes;
-  write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
+  write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); },
+            extras);
   return bytes;
 }
 
@@ -148,12 +171,26 @@ void ScreenFile::save(const Screen& screen, Announce announce) {
   if (!path_) return;
   if (names_standard_output(*path_)) {
     // A stream takes one picture: the last screen goes out when the run ends.
-    pending_png_ = png_bytes_of(screen);
+    pending_png_ = png_bytes_of(saved_screen(screen), extras());
     return;
   }
   add_emergency_cleanup(remove_unfinished_save);
-  const std::string problem = save_png(*path_, screen, sync_);
+  const std::string problem = save_png(*path_, saved_screen(screen), extras(), sync_);
   record(problem, announce);
+}
+
+void ScreenFile::set_caption(const Screen& picture, const Screen& strip, int strip_rows) {
+  caption_ = std::make_unique<Caption>(Caption{picture, strip, strip_rows});
+}
+
+PngExtras ScreenFile::extras() const {
+  PngExtras extras;
+  extras.texts = texts_;
+  if (caption_) {
+    extras.strip = &caption_->strip;
+    extras.strip_rows = caption_->strip_rows;
+  }
+  return extras;
 }
 
 void ScreenFile::finish() {

@@ -1,9 +1,11 @@
-// The screen saved as a PNG: 640 x 480, indexed, each pixel its colour
-// attribute, the palette in the PLTE chunk.
+// The screen saved as a PNG: 640 x 480 (taller with a caption strip
+// under it), indexed, each pixel its colour attribute, the palette in the
+// PLTE chunk, the file's name and figures in text chunks.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,9 +17,23 @@
 
 namespace kalmur {
 
+// What a PNG may hold besides the screen: rows below it (a caption),
+// taken from the top of another screen with the same palette, and text
+// chunks (keyword, text) that a viewer shows as the picture's properties.
+struct PngText {
+  std::string keyword;  // 1 to 79 Latin-1 characters
+  std::string text;
+};
+struct PngExtras {
+  const Screen* strip = nullptr;  // its top `strip_rows` go under the screen
+  int strip_rows = 0;
+  std::vector<PngText> texts;
+};
+
 // Encodes the screen as a PNG into the sink, in one piece. Errors the
-// sink throws pass on to the caller.
-void write_png(const Screen& screen, const ByteSink& sink);
+// sink throws pass on to the caller. Without extras the image is the
+// screen alone, 640 x 480.
+void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras = {});
 
 // A 6-bit palette component as an 8-bit one: round(c x 255 / 63).
 std::uint8_t component_to_8bit(std::uint8_t component);
@@ -52,6 +68,11 @@ class ScreenFile {
   void finish();
   // Sync::ToDisk: each save waits until the file is on the disk.
   void set_sync(Sync sync) { sync_ = sync; }
+  // The text chunks every later save carries.
+  void set_texts(std::vector<PngText> texts) { texts_ = std::move(texts); }
+  // From now on a save writes this picture with the strip's top rows under
+  // it, whatever the screen shows: the caption of a drawing that ended.
+  void set_caption(const Screen& picture, const Screen& strip, int strip_rows);
   const std::optional<std::string>& path() const { return path_; }
 
  private:
@@ -64,6 +85,15 @@ class ScreenFile {
   std::string last_problem_told_;
   Sync sync_ = Sync::No;
   std::optional<std::vector<std::uint8_t>> pending_png_;
+  std::vector<PngText> texts_;
+  struct Caption {
+    Screen picture, strip;
+    int strip_rows;
+  };
+  std::unique_ptr<Caption> caption_;
+  // The screen a save writes, and what goes with it.
+  const Screen& saved_screen(const Screen& screen) const { return caption_ ? caption_->picture : screen; }
+  PngExtras extras() const;
 };
 
 }  // namespace kalmur

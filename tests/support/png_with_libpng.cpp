@@ -5,6 +5,7 @@
 #include <array>
 #include <exception>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -19,11 +20,15 @@ constexpr std::size_t packed_row_bytes = Screen::width / 2;
 constexpr int fastest_compression = 1;
 
 // Two pixels a byte, the left one in the high half.
-std::vector<std::uint8_t> packed_pixels(const Screen& screen) {
-  std::vector<std::uint8_t> packed(packed_row_bytes * Screen::height);
-  const auto& pixels = screen.pixels();
-  for (std::size_t i = 0; i < packed.size(); ++i) {
-    packed[i] = static_cast<std::uint8_t>((pixels[2 * i] & 0x0F) << 4 | (pixels[2 * i + 1] & 0x0F));
+// The screen's rows, then the strip's.
+std::vector<std::uint8_t> packed_pixels(const Screen& screen, const PngExtras& extras, int height) {
+  std::vector<std::uint8_t> packed(packed_row_bytes * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* pixels = y < Screen::height ? screen.row(y) : extras.strip->row(y - Screen::height);
+    for (std::size_t i = 0; i < packed_row_bytes; ++i) {
+      packed[y * packed_row_bytes + i] =
+          static_cast<std::uint8_t>((pixels[2 * i] & 0x0F) << 4 | (pixels[2 * i + 1] & 0x0F));
+    }
   }
   return packed;
 }
@@ -61,11 +66,13 @@ void set_palette(png_structp png, png_infop info, const std::array<Rgb6, 16>& pa
 
 // libpng reports an error by a long jump back into this frame, which holds
 // nothing that needs a destructor.
-bool encode(png_structp png, png_infop info, const Screen& screen, png_bytepp rows) {
+bool encode(png_structp png, png_infop info, const Screen& screen, int height, std::span<png_text> texts,
+            png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, Screen::width, Screen::height, bits_per_pixel, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, Screen::width, static_cast<png_uint_32>(height), bits_per_pixel, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   set_palette(png, info, screen.palette());
+  if (!texts.empty()) png_set_text(png, info, texts.data(), static_cast<int>(texts.size()));
   png_set_compression_level(png, fastest_compression);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
@@ -76,10 +83,20 @@ bool encode(png_structp png, png_infop info, const Screen& screen, png_bytepp ro
 
 }  // namespace
 
-void write_png_with_libpng(const Screen& screen, const ByteSink& sink) {
-  std::vector<std::uint8_t> packed = packed_pixels(screen);
-  std::array<png_bytep, Screen::height> rows{};
-  for (int y = 0; y < Screen::height; ++y) rows[y] = &packed[static_cast<std::size_t>(y) * packed_row_bytes];
+void write_png_with_libpng(const Screen& screen, const ByteSink& sink, const PngExtras& extras) {
+  const int height = Screen::height + (extras.strip ? extras.strip_rows : 0);
+  std::vector<std::uint8_t> packed = packed_pixels(screen, extras, height);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[y] = &packed[static_cast<std::size_t>(y) * packed_row_bytes];
+  std::vector<png_text> texts;
+  for (const PngText& text : extras.texts) {
+    png_text chunk{};
+    chunk.compression = PNG_TEXT_COMPRESSION_NONE;
+    chunk.key = const_cast<char*>(text.keyword.c_str());
+    chunk.text = const_cast<char*>(text.text.c_str());
+    chunk.text_length = text.text.size();
+    texts.push_back(chunk);
+  }
 
   SinkState state{&sink, nullptr};
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_png_error, on_png_warning);
@@ -88,7 +105,7 @@ void write_png_with_libpng(const Screen& screen, const ByteSink& sink) {
   bool written = false;
   if (info) {
     png_set_write_fn(png, &state, write_to_sink, flush_nothing);
-    written = encode(png, info, screen, rows.data());
+    written = encode(png, info, screen, height, texts, rows.data());
   }
   png_destroy_write_struct(&png, &info);
   if (state.error) std::rethrow_exception(state.error);

@@ -7,6 +7,6 @@
 
 namespace kalmur {
 
-void write_png_with_libpng(const Screen& screen, const ByteSink& sink);
+void write_png_with_libpng(const Screen& screen, const ByteSink& sink, const PngExtras& extras = {});
 
 }  // namespace kalmur

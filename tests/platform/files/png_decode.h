@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kalmur::testing {
@@ -17,6 +19,7 @@ struct DecodedPng {
   int bit_depth = 0, colour_type = 0;
   std::vector<png_color> palette;
   std::vector<std::uint8_t> pixels;  // one palette index a pixel, row by row
+  std::vector<std::pair<std::string, std::string>> texts;  // the text chunks before the pixels
 };
 
 namespace png_decode_detail {
@@ -40,6 +43,9 @@ inline bool read_into(png_structp png, png_infop info, DecodedPng& out) {
   out.height = png_get_image_height(png, info);
   out.bit_depth = png_get_bit_depth(png, info);
   out.colour_type = png_get_color_type(png, info);
+  png_textp texts = nullptr;
+  const int text_count = png_get_text(png, info, &texts, nullptr);
+  for (int i = 0; i < text_count; ++i) out.texts.emplace_back(texts[i].key, std::string(texts[i].text, texts[i].text_length));
   png_colorp colours = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &colours, &count) != 0) out.palette.assign(colours, colours + count);

@@ -151,6 +151,50 @@ TEST(WritePng, DecodesToTheScreenInTheChunksLibpngWrites) {
   }
 }
 
+// A strip under the screen makes the image taller; text chunks go between
+// the palette and the pixels. The chunks before the pixels as libpng
+// writes them, and neither touches the screen's own rows.
+TEST(WritePng, AStripAndTextChunksComeAsLibpngWritesThem) {
+  Screen screen, strip;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) {
+      screen.set_pixel(x, y, (x * 3 + y) % 16);
+      strip.set_pixel(x, y, (x + 5 * y) % 7);
+    }
+  }
+  struct Case { const char* name; int strip_rows; std::vector<PngText> texts; };
+  const Case cases[] = {
+      {"texts only", 0, {{"File", "yagi.pat"}, {"Comment", "peak 0.00 dB\nwidth 62.1 deg"}}},
+      {"strip only", 37, {}},
+      {"both, a whole screen of strip", 480, {{"Title", "Yagi at 28.5 MHz"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PngExtras extras{&strip, c.strip_rows, c.texts};
+    std::vector<std::uint8_t> written, expected;
+    write_png(screen, [&](std::span<const std::uint8_t> bytes) { written.insert(written.end(), bytes.begin(), bytes.end()); }, extras);
+    write_png_with_libpng(screen, [&](std::span<const std::uint8_t> bytes) { expected.insert(expected.end(), bytes.begin(), bytes.end()); }, extras);
+    const std::vector<Chunk> expected_chunks = chunks_of(expected), written_chunks = chunks_of(written);
+    const std::size_t before_pixels = 2 + c.texts.size();
+    ASSERT_GT(written_chunks.size(), before_pixels);
+    for (std::size_t i = 0; i < before_pixels; ++i) {
+      EXPECT_EQ(written_chunks[i].type, expected_chunks[i].type) << i;
+      EXPECT_TRUE(written_chunks[i].data == expected_chunks[i].data) << written_chunks[i].type;
+    }
+    EXPECT_EQ(written_chunks[before_pixels].type, "IDAT");
+    std::optional<DecodedPng> png = decode_png(written);
+    ASSERT_TRUE(png);
+    ASSERT_EQ(png->height, static_cast<std::uint32_t>(480 + c.strip_rows));
+    EXPECT_TRUE(std::equal(screen.pixels().begin(), screen.pixels().end(), png->pixels.begin()));
+    EXPECT_TRUE(std::equal(png->pixels.begin() + 640 * 480, png->pixels.end(), strip.pixels().begin()));
+    ASSERT_EQ(png->texts.size(), c.texts.size());
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      EXPECT_EQ(png->texts[i].first, c.texts[i].keyword);
+      EXPECT_EQ(png->texts[i].second, c.texts[i].text);
+    }
+  }
+}
+
 TEST(WritePng, AFailingSinkPassesItsErrorOn) {
   Screen screen;
   EXPECT_THROW(write_png(screen, [](std::span<const std::uint8_t>) { throw std::runtime_error("disk full"); }),
@@ -212,6 +256,28 @@ TEST_F(ScreenFileTest, AFailureIsToldOnceForEachNewReasonAndTheLastSaveKnowsIt) 
   file.save(screen, ScreenFile::Announce::Screen);
   EXPECT_FALSE(file.last_save_failed());
   EXPECT_EQ(notices.back(), "screen saved to " + path);
+}
+
+// Once a caption is set, every save writes the captioned picture, not the
+// screen as it stands (the report drawn over it since), and the texts go
+// with each save.
+TEST_F(ScreenFileTest, ACaptionReplacesTheScreenInEverySaveAfterIt) {
+  std::string path = (folder / "k.png").string();
+  ScreenFile file(path, recorder());
+  file.set_texts({{"File", "k.pat"}});
+  Screen picture, strip;
+  picture.set_pixel(1, 1, 14);
+  strip.set_pixel(3, 2, 15);
+  file.set_caption(picture, strip, 20);
+  Screen report = picture;
+  report.set_pixel(1, 1, 7);
+  file.save(report, ScreenFile::Announce::Picture);
+  std::optional<DecodedPng> png = decode_png(file_bytes(path));
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->height, 500u);
+  EXPECT_EQ(png->pixels[1 * 640 + 1], 14);
+  EXPECT_EQ(png->pixels[482 * 640 + 3], 15);
+  EXPECT_EQ(png->texts, (std::vector<std::pair<std::string, std::string>>{{"File", "k.pat"}}));
 }
 
 TEST_F(ScreenFileTest, WithoutAPathNothingIsWritten) {
