@@ -33,7 +33,8 @@ FiguresReading read_figures(TextFile& file, Progress& progress, const std::strin
                        decimal_of(sample.third_level_db)});
     if (sample.holds_a_number) ++reading.samples_with_a_number;
   }
-  return {{file_name, title ? *title : title_in(kept), labels_in(kept), figures_of(samples)}, reading};
+  FiguresReport report{file_name, title ? *title : title_in(kept), labels_in(kept), figures_of(samples)};
+  return {std::move(report), reading, std::move(samples)};
 }
 
 }  // namespace kalmur

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/progress.h"
 #include "figures/figures_report.h"
@@ -17,6 +18,9 @@ struct FiguresReading {
   // What the reading saw of the file, for the notices a drawing run gives
   // about an empty picture (the point count stops at 32767).
   Reading reading;
+  // The samples the figures were worked out from, in file order: a polar
+  // plot draws its cut from them.
+  std::vector<FigureSample> samples;
 };
 
 // Reads the whole file and works out its figures; failures of the reading

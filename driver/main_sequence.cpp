@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/polar_sequence.h"
 #include "order/depth_sort.h"
 #include "platform/system/command.h"
 #include "platform/files/text_file.h"
@@ -36,14 +37,17 @@ void set_up_run(RunState& state, const RunOptions& options) {
   state.points.x[point_capacity] = sentinel_depth;
 }
 
-// The end step: the last background clearing and the wait for a key.
-void end_step(RunState& state) {
-  clear_background(state.screen);
+}  // namespace
+
+void wait_at_the_end(RunState& state, RunNotices* notices) {
   state.console.text.locate(23, 1);
   state.console.text.present();
+  if (notices) notices->picture_drawn(state.screen);
   state.console.keys.poll_key();  // a key typed earlier is dropped
   state.console.keys.wait_key();
 }
+
+namespace {
 
 // The rings from their compiled dots where the view is the one they were
 // made for; any other view draws them the long way, ring by ring alike.
@@ -56,8 +60,14 @@ void draw_rings(RunState& state) {
   dot_reference_rings(state.screen, *tables, state.settings, state.ints, state.background_colour, state.progress);
 }
 
+// The end step: the last background clearing and the wait for a key.
+void end_step(RunState& state, RunNotices* notices) {
+  clear_background(state.screen);
+  wait_at_the_end(state, notices);
+}
+
 // The steps after the reading: the sort, the picture and the end step.
-void draw_picture(RunState& state, Shading shading) {
+void draw_picture(RunState& state, Shading shading, RunNotices* notices) {
   state.progress.enter(Phase::Sorting);
   sort_points(state);
 
@@ -76,18 +86,18 @@ void draw_picture(RunState& state, Shading shading) {
   draw_rings(state);
 
   state.progress.enter(Phase::EndStep);
-  end_step(state);
+  end_step(state, notices);
 }
 
 }  // namespace
-
-namespace {
 
 TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
   const std::string name = state.console.keys.prompted_input("FILE TO PLOT");
   return TextFile::open_for_input(name);
 }
+
+namespace {
 
 // The same file again, for a second pass over it.
 TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
@@ -134,9 +144,13 @@ void run_main_sequence(RunState& state, RunOptions options) {
   if (options.break_checking_command) run_command("BREAK ON");
   set_up_run(state, options);
   state.progress.enter(Phase::Reading);
+  if (options.polar) {
+    draw_polar_cut(state, options);
+    return;
+  }
   read_pattern_file(state, options);
   if (options.notices) options.notices->file_read(state.reading);
-  draw_picture(state, options.shading);
+  draw_picture(state, options.shading, options.notices);
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include "base/settings.h"
 #include "driver/run_state.h"
 #include "render/palette.h"
+#include "platform/files/text_file.h"
+#include "render/polar_plot.h"
 
 namespace kalmur {
 
@@ -24,7 +26,11 @@ class RunNotices {
   virtual void file_read(const Reading& reading) = 0;
   // The run failed: before its error report.
   virtual void failed(ErrorCode code, const Place& place) = 0;
+  // The drawing has ended: the screen holds the whole picture, before the
+  // end step's key and the report.
+  virtual void picture_drawn(const Screen&) {}
 };
+
 
 struct RunOptions {
   // The pattern file's bytes, taken in place of the prompt and the file it
@@ -40,6 +46,8 @@ struct RunOptions {
   View view{};
   LevelScale scale{};
   Shading shading = Shading::Flat;
+  // A polar plot of a cut in place of the picture.
+  std::optional<PolarChoice> polar{};
 };
 
 // Runs every step in order and returns after the end step's key; the
@@ -53,6 +61,13 @@ void run_main_sequence(RunState& state, RunOptions options = {});
 // counter on row 2.
 void read_pattern_file(RunState& state, const RunOptions& options = {});
 void sort_points(RunState& state);
+
+// The pattern file: the bytes given, or the file named at the prompt.
+TextFile open_pattern_file(RunState& state, const RunOptions& options);
+
+// The picture is complete: the cursor below it, the screen shown, the
+// notices told, then the key that ends the drawing.
+void wait_at_the_end(RunState& state, RunNotices* notices);
 
 // The exit status of a run that met a fault of the program (EX_SOFTWARE).
 inline constexpr int internal_error_status = 70;

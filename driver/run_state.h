@@ -36,6 +36,7 @@ struct RunState {
   Reading reading;                     // what the reader found
   std::int16_t sorted_count = 0;       // positions of the draw order in order
   std::int16_t background_colour = 0;  // left by the surface, dotted over by the rings
+  int cut_samples = -1;                // samples of a polar plot's cut; -1 without one
 
   const Place& place() const { return progress.place(); }
 
@@ -48,6 +49,7 @@ struct RunState {
     reading = {};
     sorted_count = 0;
     background_colour = 0;
+    cut_samples = -1;
     progress.start_again();
   }
 

@@ -38,7 +38,8 @@ OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
 
 // The options, one line each; the help wraps each sentence beside the
 // option's names.
-void declare_options(OptionTable& options, CommandLine& line, const std::string& program) {
+void declare_options(OptionTable& options, CommandLine& line, std::optional<std::string>& polar,
+                     const std::string& program) {
   options.file("-o,--output", "PNG", line.output,
                "save the screen to PNG (headless without it: FILE's name with .png in the current folder, or " +
                    program +
@@ -65,6 +66,13 @@ void declare_options(OptionTable& options, CommandLine& line, const std::string&
   options.text("--title", "TEXT", line.title,
                "the pattern's name, in place of the file's own: the title --figures prints, and the name the notices "
                "give a pattern read from standard input");
+  options.text("--polar", "CUT", polar,
+               "draw one cut as a 2-D polar plot instead of the surface: az[:ELEV] the azimuth circle at "
+               "elevation ELEV, el[:AZ] the vertical circle through azimuth AZ (degrees; without one, the cut "
+               "through the peak)");
+  options.flag("--caption", line.caption,
+               "save the picture as it stood when the drawing ended, with a strip under it naming the file, "
+               "its title, frequency, figures and scale");
 }
 
 // What the figures go with: one file, and no picture to save.
@@ -77,7 +85,7 @@ std::optional<std::string> figures_problem(const CommandLine& line, const Option
     return std::nullopt;
   }
   if (line.files.size() != 1) return "--figures needs one FILE";
-  for (const char* option : {"--output", "--sync"}) {
+  for (const char* option : {"--output", "--sync", "--caption", "--polar"}) {
     if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
   }
   return std::nullopt;
@@ -166,14 +174,48 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   const std::string name(program);
   CommandLine line;
   OptionTable options(name, "FILE", line.files);
-  declare_options(options, line, name);
+  std::optional<std::string> polar;
+  declare_options(options, line, polar, name);
   const OptionReading reading = options.read(arguments);
   if (reading.refusal) return refused(told(*reading.refusal));
   line.action = reading.action;
   if (line.action != CommandLine::Action::Run) return line;
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
   if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
+  if (polar) {
+    line.polar = polar_choice_named(*polar);
+    if (!line.polar) {
+      return refused("--polar takes az[:ELEV] (ELEV -90 to 90) or el[:AZ] (AZ -360 to 360), in degrees, not '" +
+                     *polar + "'");
+    }
+  }
   return line;
+}
+
+std::optional<PolarChoice> polar_choice_named(std::string_view text) {
+  PolarChoice choice;
+  const std::size_t colon = text.find(':');
+  const std::string_view kind = text.substr(0, colon);
+  if (kind == "az") {
+    choice.kind = CutKind::Azimuth;
+  } else if (kind == "el") {
+    choice.kind = CutKind::Elevation;
+  } else {
+    return std::nullopt;
+  }
+  if (colon == std::string_view::npos) return choice;
+  std::string_view number = text.substr(colon + 1);
+  if (number.starts_with('+') && !number.starts_with("+-")) number.remove_prefix(1);
+  double angle = 0;
+  const auto [stop, error] =
+      std::from_chars(number.data(), number.data() + number.size(), angle, std::chars_format::fixed);
+  const double largest = choice.kind == CutKind::Azimuth ? 90 : 360;
+  if (number.empty() || error != std::errc() || stop != number.data() + number.size() || !std::isfinite(angle) ||
+      std::fabs(angle) > largest) {
+    return std::nullopt;
+  }
+  choice.at_deg = angle;
+  return choice;
 }
 
 std::optional<View> view_named(std::string_view text) {
@@ -204,7 +246,8 @@ std::string usage_text(std::string_view program) {
   CommandLine line;
   std::vector<std::string> files;
   OptionTable options(name, "FILE", files);
-  declare_options(options, line, name);
+  std::optional<std::string> polar;
+  declare_options(options, line, polar, name);
   return "Usage: " + name +
          " [OPTIONS] [FILE]\n"
          "       " +

@@ -9,6 +9,7 @@
 
 #include "base/settings.h"
 #include "programs/option_table.h"
+#include "render/polar_plot.h"
 
 namespace kalmur {
 
@@ -31,6 +32,8 @@ struct CommandLine {
   LevelScale scale{};                 // how a level sets the radius
   View view{};                        // where the picture is seen from
   std::optional<std::string> view_given;  // --view's value as typed, for the notices
+  std::optional<PolarChoice> polar;   // a cut drawn as a polar plot instead of the surface
+  bool caption = false;               // save the picture with its caption strip under it
   std::string problem;                // why the command line was refused
 };
 
@@ -45,6 +48,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
 // is none.
 std::optional<View> view_named(std::string_view text);
 std::optional<LevelScale> scale_named(std::string_view text);
+// --polar's az[:ELEV] or el[:AZ], or nothing when the text is none.
+std::optional<PolarChoice> polar_choice_named(std::string_view text);
 
 // The help text, for `program`.
 std::string usage_text(std::string_view program);

@@ -166,8 +166,8 @@ void warn_when_above_zero(double largest_dbi) {
 void warn_when_one_row(const PatternGrid& grid) {
   if (grid.rows.size() != 1) return;
   std::fprintf(stderr,
-               "nec2pat: warning: the table holds a single cut (one vertical angle): kalmur draws it only as a "
-               "polar plot (kalmur --polar, coming soon)\n");
+               "nec2pat: warning: the table holds a single cut (one vertical angle), and one row makes no "
+               "surface: kalmur draws it as a polar plot with --polar az\n");
 }
 
 void list_tables(const Listing& listing, const CommandLine& line) {

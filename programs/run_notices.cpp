@@ -103,8 +103,10 @@ bool nothing_drawn(const Reading& reading) {
          reading.point_count < samples_per_row + 2;
 }
 
+bool nothing_in_cut(int cut_samples) { return cut_samples < 2; }
+
 std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name,
-                                         const FileLook& look) {
+                                         const FileLook& look, Drawing drawing) {
   const std::string file = named(file_name);
   std::vector<std::string> notices;
   // The engine's files are told apart below: their line ends are no news.
@@ -116,12 +118,13 @@ std::vector<std::string> reading_notices(const Reading& reading, std::string_vie
   } else if (reading.samples_with_a_number == 0) {
     notices.push_back(file + ": " + std::to_string(reading.point_count) +
                       " samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)");
-  } else if (nothing_drawn(reading)) {
+  } else if (drawing == Drawing::Surface && nothing_drawn(reading)) {
     notices.push_back(file + ": " + std::to_string(reading.point_count) +
                       " samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), "
                       "so no patch is drawn");
     if (reading.point_count > 1) {
-      notices.push_back(file + ": a single cut draws only as a polar plot (kalmur --polar, coming soon)");
+      notices.push_back(file + ": one row makes no surface: draw the cut as a polar plot with --polar az (an "
+                               "azimuth cut) or --polar el (a vertical cut)");
     }
   }
   return notices;

@@ -24,16 +24,22 @@ namespace kalmur {
 std::vector<std::string> failure_notices(const Profile& profile, ErrorCode code, Place place,
                                          std::string_view file_name, std::string_view view_given = {});
 
+// What the run draws: the surface, or one cut as a polar plot.
+enum class Drawing { Surface, PolarPlot };
+
 // Warnings about a file that gives an empty picture without an error: no
 // header (and what the file is instead, when it is one of the engine's),
 // lines that end in a line feed alone, samples without a number, fewer
-// rows than a patch needs.
+// rows than a patch needs (a polar plot needs no rows).
 std::vector<std::string> reading_notices(const Reading& reading, std::string_view file_name,
-                                         const FileLook& look = {});
+                                         const FileLook& look = {}, Drawing drawing = Drawing::Surface);
 
 // The picture holds no patch: no header, no sample with a number, or
 // fewer than two rows.
 bool nothing_drawn(const Reading& reading);
+
+// A polar plot's cut of fewer than two samples draws no curve.
+bool nothing_in_cut(int cut_samples);
 
 // What the look at the file found wrong, whatever the run's ending: UTF-16,
 // columns apart from their places, decimal commas, levels that are no

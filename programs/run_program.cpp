@@ -45,6 +45,10 @@
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
 #include "programs/figures_run.h"
+#include "programs/picture_labels.h"
+#include "render/palette.h"
+#include "render/polar_plot.h"
+#include "geometry/level_scale.h"
 #include "programs/file_look.h"
 #include "programs/run_notices.h"
 
@@ -143,12 +147,16 @@ ScreenFile::Notice notice_for(const Profile& profile, TerminalDisplay* terminal)
 class StandardErrorNotices : public RunNotices {
  public:
   StandardErrorNotices(const Program& program, const KeyInput& keys, ScreenFile::Notice tell, const FileRun& run,
-                       std::string view_given)
+                       std::string view_given, PictureLabels& labels, Drawing drawing)
       : program_(program), profile_(program.profile), keys_(keys), tell_(std::move(tell)), run_(run),
-        view_given_(std::move(view_given)) {}
-  void file_opened() override { file_opened_ = true; }
+        view_given_(std::move(view_given)), labels_(labels), drawing_(drawing) {}
+  void file_opened() override {
+    file_opened_ = true;
+    labels_.file_opened(std::string(file_name()));
+  }
   void file_read(const Reading& reading) override {
-    tell(reading_notices(reading, file_name(), look()));
+    labels_.file_read(std::string(file_name()), run_.bytes);
+    tell(reading_notices(reading, file_name(), look(), drawing_));
     tell(file_notices(look(), file_name(), LineEnds::Told));
     file_told_ = true;
   }
@@ -160,6 +168,7 @@ class StandardErrorNotices : public RunNotices {
     if (!file_told_) tell(file_notices(look(), file_name(), LineEnds::Untold));
     file_told_ = true;
   }
+  void picture_drawn(const Screen& screen) override { labels_.picture_drawn(screen); }
   // The screen shows the run's work on the pattern file.
   bool file_was_opened() const { return file_opened_; }
   void tell(const std::string& line) const { tell_(line); }
@@ -188,6 +197,8 @@ class StandardErrorNotices : public RunNotices {
   ScreenFile::Notice tell_;
   const FileRun& run_;
   std::string view_given_;  // --view as typed, empty without it
+  PictureLabels& labels_;
+  Drawing drawing_;
   bool file_opened_ = false;
   bool file_told_ = false;
   std::optional<FileLook> look_;
@@ -248,7 +259,10 @@ int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& sc
 // A run that read the file to its end and stopped, but drew no patch, did
 // not do what it was asked: the reading's notices said why.
 int status_of_picture(const RunState& state, int status) {
-  if (status == 0 && nothing_drawn(state.reading)) return nothing_drawn_status;
+  const bool polar = state.cut_samples >= 0;
+  if (status == 0 && (polar ? nothing_in_cut(state.cut_samples) : nothing_drawn(state.reading))) {
+    return nothing_drawn_status;
+  }
   return status;
 }
 
@@ -265,6 +279,18 @@ int status_of_picture(const RunState& state, int status) {
   std::fputs(report_text(profile, ErrorCode::DeviceIoError, false, state.place()).c_str(), stdout);
   const int status = report_lost_display(state, &notices);
   end_process(save_at_the_end(profile, state.console.saving, screen_file, notices, status));
+}
+
+// What the saved picture carries: a caption's text shows bright in the
+// palette of a surface (the scratch colour, white) and of a polar plot; a
+// shaded surface has its colour bar (a polar plot has no level colours).
+PictureLabels::Choice labels_choice(const CommandLine& line) {
+  PictureLabels::Choice choice;
+  choice.caption = line.caption;
+  choice.scale_name = scale_name(line.scale);
+  choice.text_attribute = line.polar ? polar_text_attribute : scratch_attribute;
+  if (line.shade && !line.polar) choice.bands = colour_bands(line.scale);
+  return choice;
 }
 
 // What every run of the process shares, made once: the display, the
@@ -291,13 +317,16 @@ class Runs {
   int run(const FileRun& file) {
     start_again(file);
     RunState& state = *state_;
-    StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""));
+    PictureLabels labels(screen_file_, labels_choice(line_));
+    StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""), labels,
+                                 line_.polar ? Drawing::PolarPlot : Drawing::Surface);
     RunOptions options;
     options.pattern_bytes = file.bytes;
     options.notices = &notices;
     options.view = line_.view;
     options.scale = line_.scale;
     options.shading = line_.shade ? Shading::Ramp : Shading::Flat;
+    options.polar = line_.polar;
     on_display_lost([&] { end_without_display(state, notices, screen_file_); });
     const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
     int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);

@@ -87,8 +87,8 @@ TEST(Nec2patProgram, CommandLines) {
       {"--dbi " + yagi, 0, "LEVELS IN DBI", "warning: the largest total gain is 11.89 dBi"},
       {"-- " + yagi, 0, "ANGLE", ""},
       {one_cut, 0, "ANGLE",
-       "nec2pat: warning: the table holds a single cut (one vertical angle): kalmur draws it only as a polar plot "
-       "(kalmur --polar, coming soon)"},
+       "nec2pat: warning: the table holds a single cut (one vertical angle), and one row makes no surface: kalmur "
+       "draws it as a polar plot with --polar az"},
       {"--table=2 --turn=-90 " + two, 0, "ANGLE", ""},
   };
   for (const Case& c : cases) {

@@ -46,7 +46,7 @@ cases=(
   "comma.pat|0|comma.pat line 2: a number with a decimal comma; a comma ends a field, so the line gives more samples than it holds: write a decimal point"
   "many.pat|1|many.pat holds 15001 samples, but the table holds at most 14999 (405 rows of 37): leave out rows or take a coarser step"
   "nan.pat|0|nan.pat: the level field (columns 56-63) holds no number on lines 76, 77, 79 and 1 more; those samples are drawn at 0 dB: write a number (-99.99 where there is no field)"
-  "cut.pat|4|cut.pat: a single cut draws only as a polar plot (kalmur --polar, coming soon)"
+  "cut.pat|4|cut.pat: one row makes no surface: draw the cut as a polar plot with --polar az (an azimuth cut) or --polar el (a vertical cut)"
   "cut.pat|4|cut.pat: 37 samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), so no patch is drawn"
   "no_numbers.pat|4|no_numbers.pat: 1 samples read, but none has a number in its columns (1-10, 15-19, 28-38, 42-49, 56-63)"
   "dipole.out|4|dipole.out is a NEC output listing, not a pattern file: convert it first with kalmur-convert dipole.out -o dipole.pat, then draw dipole.pat"

@@ -81,7 +81,7 @@ TEST(RunNotices, AnEmptyPictureIsExplained) {
   const std::string no_header = "a.pat: no header line (one starting with ANGLE), so no sample was read";
   const std::string one_row = " samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), "
                               "so no patch is drawn";
-  const std::string polar = "a.pat: a single cut draws only as a polar plot (kalmur --polar, coming soon)";
+  const std::string polar = "a.pat: one row makes no surface: draw the cut as a polar plot with --polar az (an azimuth cut) or --polar el (a vertical cut)";
   const FileLook listing{.nec_listing = true}, deck{.nec_deck = true}, utf16{.utf16 = true};
   const Case cases[] = {
       {{.point_count = 39, .header_found = true, .samples_with_a_number = 1}, {}, {}},

@@ -1,0 +1,62 @@
+// The labels of a saved picture.
+#include "programs/picture_labels.h"
+
+#include <memory>
+#include <sstream>
+
+#include "base/progress.h"
+#include "driver/figures_sequence.h"
+#include "platform/files/text_file.h"
+#include "platform/system/failure.h"
+
+namespace kalmur {
+
+std::vector<PngText> png_texts(const FiguresReport& report) {
+  std::vector<PngText> texts{{"File", report.file}};
+  if (!report.title.empty()) texts.push_back({"Title", report.title});
+  texts.push_back({"Description", figures_text(report)});
+  texts.push_back({"Figures", figures_json(report)});
+  return texts;
+}
+
+std::vector<std::string> caption_lines(const FiguresReport& report, const std::string& scale_name) {
+  std::vector<std::string> lines;
+  std::istringstream text(figures_text(report));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  lines.push_back("scale            " + scale_name);
+  return lines;
+}
+
+std::optional<FiguresReport> figures_of_file(const std::string& name, const std::optional<std::string>& bytes) {
+  try {
+    TextFile file = bytes ? TextFile::from_bytes(*bytes) : TextFile::open_for_input(name);
+    Unwatched progress;
+    return read_figures(file, progress, name).report;
+  } catch (const Failure&) {
+    return std::nullopt;
+  }
+}
+
+void PictureLabels::file_opened(const std::string& name) {
+  if (!screen_file_.path()) return;
+  screen_file_.set_texts({{"File", name}});
+}
+
+void PictureLabels::file_read(const std::string& name, const std::optional<std::string>& bytes) {
+  if (!screen_file_.path()) return;
+  report_ = figures_of_file(name, bytes);
+  if (report_) screen_file_.set_texts(png_texts(*report_));
+}
+
+void PictureLabels::picture_drawn(const Screen& screen) {
+  if (!choice_.caption || !screen_file_.path()) return;
+  Caption caption;
+  if (report_) caption.lines = caption_lines(*report_, choice_.scale_name);
+  caption.bands = choice_.bands;
+  caption.text_attribute = choice_.text_attribute;
+  auto strip = std::make_unique<Screen>();
+  const int rows = draw_caption_strip(*strip, caption);
+  screen_file_.set_caption(screen, *strip, rows);
+}
+
+}  // namespace kalmur
