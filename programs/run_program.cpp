@@ -235,11 +235,16 @@ ScreenSaving::When screen_saves(const ScreenFile& screen_file, bool headless) {
 // there (a picture saved before is worth more than a report), and leaves
 // none when it ended before the pattern file was open: the screen holds
 // nothing of it then. Otherwise the screen as the run left it shows where
-// it stopped.
-void save_by_ending(ScreenSaving& saving, const std::string& path, const StandardErrorNotices& notices, int status) {
+// it stopped, never a caption of a picture that was not finished.
+void save_by_ending(ScreenSaving& saving, ScreenFile& screen_file, const std::string& path,
+                    const StandardErrorNotices& notices, int status) {
   if (status == 0) {
     saving.save(ScreenFile::Announce::Picture);
-  } else if (!names_standard_output(path) && file_stands(path)) {
+    return;
+  }
+  // Without its picture the run's screen shows where it ended.
+  screen_file.drop_caption();
+  if (!names_standard_output(path) && file_stands(path)) {
     notices.tell(path + " is left as it was: the run ended without its picture");
   } else if (notices.file_was_opened()) {
     saving.save(ScreenFile::Announce::Screen);
@@ -251,7 +256,7 @@ void save_by_ending(ScreenSaving& saving, const std::string& path, const Standar
 int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
   const std::optional<std::string>& path = screen_file.path();
-  if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, *path, notices, status);
+  if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, screen_file, *path, notices, status);
   screen_file.finish();
   return status_after_save(profile, screen_file, status);
 }

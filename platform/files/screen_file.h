@@ -73,6 +73,8 @@ class ScreenFile {
   // From now on a save writes this picture with the strip's top rows under
   // it, whatever the screen shows: the caption of a drawing that ended.
   void set_caption(const Screen& picture, const Screen& strip, int strip_rows);
+  // Saves write the screen again: the run did not end with its picture.
+  void drop_caption() { caption_.reset(); }
   const std::optional<std::string>& path() const { return path_; }
 
  private:

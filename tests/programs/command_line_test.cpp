@@ -116,6 +116,9 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"--scale", "log"}, "--scale takes voltage, power, arrl or db:FLOOR (FLOOR 1 to 1000 dB), not 'log'"},
       {{"--scale"}, "option '--scale' needs a value"},
       {{"--view="}, "option '--view' needs a value"},
+      {{"--figures", "--caption", "a.pat"}, "--caption saves a picture, and --figures draws none"},
+      {{"--figures", "--polar", "az", "a.pat"}, "--polar saves a picture, and --figures draws none"},
+      {{"--polar"}, "option '--polar' needs a text"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
@@ -212,6 +215,46 @@ TEST(CommandLine, TheDefaultViewTypedGivesTheFixedSettings) {
   EXPECT_FALSE(same_view(make_settings(parse_command_line(turned).view, LevelScale{}), make_fixed_settings()));
 }
 
+// --polar names the cut: its kind, and the angle where one is given.
+TEST(CommandLine, PolarCuts) {
+  struct Case { std::string_view value; std::optional<PolarChoice> expected; };
+  const Case cases[] = {
+      {"az", PolarChoice{CutKind::Azimuth, std::nullopt}},
+      {"el", PolarChoice{CutKind::Elevation, std::nullopt}},
+      {"az:12.5", PolarChoice{CutKind::Azimuth, 12.5}},
+      {"az:-90", PolarChoice{CutKind::Azimuth, -90}},
+      {"el:+270", PolarChoice{CutKind::Elevation, 270}},
+      {"el:-360", PolarChoice{CutKind::Elevation, -360}},
+      {"az:91", std::nullopt},  // above the zenith
+      {"el:360.5", std::nullopt},
+      {"az:", std::nullopt},
+      {"az:1e1", std::nullopt},
+      {"az:+-1", std::nullopt},
+      {"az:nan", std::nullopt},
+      {"az:5x", std::nullopt},
+      {"AZ", std::nullopt},
+      {"azimuth", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PolarChoice> choice = polar_choice_named(c.value);
+    ASSERT_EQ(choice.has_value(), c.expected.has_value()) << c.value;
+    if (!choice) continue;
+    EXPECT_EQ(choice->kind, c.expected->kind) << c.value;
+    EXPECT_EQ(choice->at_deg, c.expected->at_deg) << c.value;
+  }
+  const std::vector<std::string_view> arguments{"-b", "--polar=el:30", "--caption", "a.pat"};
+  const CommandLine line = parse_command_line(arguments);
+  ASSERT_EQ(line.action, Action::Run) << line.problem;
+  ASSERT_TRUE(line.polar);
+  EXPECT_EQ(line.polar->kind, CutKind::Elevation);
+  EXPECT_EQ(line.polar->at_deg, 30);
+  EXPECT_TRUE(line.caption);
+  const std::vector<std::string_view> bad{"--polar", "up", "a.pat"};
+  EXPECT_EQ(parse_command_line(bad).problem,
+            "--polar takes az[:ELEV] (ELEV -90 to 90) or el[:AZ] (AZ -360 to 360), in degrees, not 'up'");
+}
+
 TEST(CommandLine, PictureNamedAfterThePatternInTheCurrentFolder) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"examples/dipole.pat", "dipole.png"},
@@ -227,7 +270,8 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   std::string usage = usage_text("kalmur1");
   EXPECT_TRUE(usage.starts_with("Usage: kalmur1 [OPTIONS] [FILE]\n"));
   for (std::string_view option :
-       {"--output", "--batch", "--help", "--version", "kalmur1.png", "--shade", "--scale", "--view"}) {
+       {"--output", "--batch", "--help", "--version", "kalmur1.png", "--shade", "--scale", "--view", "--polar",
+        "--caption"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

@@ -53,8 +53,8 @@ class KeptAtTheKey : public ScriptedDisplay {
 class LabelsNotices : public RunNotices {
  public:
   explicit LabelsNotices(PictureLabels& labels, const Console& console) : labels_(labels), console_(console) {}
-  void file_opened() override { labels_.file_opened(console_.last_reply()); }
-  void file_read(const Reading&) override { labels_.file_read(console_.last_reply()); }
+  void file_opened() override { labels_.file_opened(console_.keys.last_reply()); }
+  void file_read(const Reading&) override { labels_.file_read(console_.keys.last_reply()); }
   void failed(ErrorCode, const Place&) override {}
   void picture_drawn(const Screen& screen) override { labels_.picture_drawn(screen); }
 
