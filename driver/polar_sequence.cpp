@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "geometry/level_scale.h"
 #include "platform/console/font_text.h"
 
 namespace kalmur {
@@ -87,8 +88,13 @@ void draw_polar_cut(RunState& state, const RunOptions& options) {
   state.cut_samples = static_cast<int>(cut.samples.size());
   draw_names(state.screen, reading.report);
   PolarLabels labels;
+  labels.scale_name = scale_name(options.scale);
   labels.figure_lines = short_figure_lines(reading.report);
-  draw_polar_plot(state.screen, cut, reading.report.figures.peak_db.value_or(0), voltage_fraction, labels);
+  const LevelScale scale = options.scale;
+  const RadiusFraction fraction = [scale](double below_db) {
+    return static_cast<double>(radius_fraction(scale, below_db));
+  };
+  draw_polar_plot(state.screen, cut, reading.report.figures.peak_db.value_or(0), fraction, labels);
   state.progress.frame();
 
   state.progress.enter(Phase::EndStep);

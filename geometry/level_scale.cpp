@@ -2,6 +2,7 @@
 #include "geometry/level_scale.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace kalmur {
@@ -34,6 +35,18 @@ long double below_peak_db(const LevelScale& scale, long double fraction) {
     case ScaleKind::Decibel: return floor_depth_db(scale) * (1.0L - std::fmax(0.0L, fraction));
   }
   return 0.0L;
+}
+
+std::string scale_name(const LevelScale& scale) {
+  switch (scale.kind) {
+    case ScaleKind::Voltage: return "voltage";
+    case ScaleKind::Power: return "power";
+    case ScaleKind::Arrl: return "arrl";
+    case ScaleKind::Decibel: break;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "db:%g", static_cast<double>(scale.floor_db));
+  return text;
 }
 
 }  // namespace kalmur

@@ -2,6 +2,8 @@
 // below the peak is drawn at, and back.
 #pragma once
 
+#include <string>
+
 #include "base/settings.h"
 
 namespace kalmur {
@@ -17,5 +19,8 @@ long double radius_fraction(const LevelScale& scale, long double below_peak_db);
 // 0 is infinitely far down on the scales that never reach the centre, and
 // at the floor (or anywhere below it) on the decibel scale.
 long double below_peak_db(const LevelScale& scale, long double fraction);
+
+// The scale as --scale names it: "voltage", "power", "arrl", "db:-30".
+std::string scale_name(const LevelScale& scale);
 
 }  // namespace kalmur

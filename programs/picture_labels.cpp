@@ -8,6 +8,7 @@
 #include "driver/figures_sequence.h"
 #include "platform/files/text_file.h"
 #include "platform/system/failure.h"
+#include "render/palette.h"
 
 namespace kalmur {
 
@@ -25,6 +26,15 @@ std::vector<std::string> caption_lines(const FiguresReport& report, const std::s
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   lines.push_back("scale            " + scale_name);
   return lines;
+}
+
+std::vector<ColourBand> colour_bands(const LevelScale& scale) {
+  std::vector<ColourBand> bands;
+  int attribute = first_level_attribute;
+  for (const LevelBand& band : level_bands(scale)) {
+    bands.push_back({attribute++, static_cast<double>(band.nearest_db), static_cast<double>(band.farthest_db)});
+  }
+  return bands;
 }
 
 std::optional<FiguresReport> figures_of_file(const std::string& name, const std::optional<std::string>& bytes) {

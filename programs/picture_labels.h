@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "figures/figures_report.h"
 #include "platform/files/screen_file.h"
 #include "render/caption_strip.h"
@@ -19,6 +20,10 @@ std::vector<PngText> png_texts(const FiguresReport& report);
 
 // The caption's lines: the figures' text block, then the scale.
 std::vector<std::string> caption_lines(const FiguresReport& report, const std::string& scale_name);
+
+// The colour bar of a shaded picture on a level scale: each level colour
+// with the dB band it marks, the lowest first.
+std::vector<ColourBand> colour_bands(const LevelScale& scale);
 
 // The figures of the pattern file `name` (or of `bytes`, the pattern read
 // from standard input, where given), read again as the drawing read it;

@@ -45,6 +45,7 @@
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
 #include "programs/figures_run.h"
+#include "geometry/level_scale.h"
 #include "programs/picture_labels.h"
 #include "render/palette.h"
 #include "render/polar_plot.h"
