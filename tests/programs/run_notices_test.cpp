@@ -81,7 +81,8 @@ TEST(RunNotices, AnEmptyPictureIsExplained) {
   const std::string no_header = "a.pat: no header line (one starting with ANGLE), so no sample was read";
   const std::string one_row = " samples, fewer than two rows of 37 (azimuths 0 to 360 by 10 at each vertical angle), "
                               "so no patch is drawn";
-  const std::string polar = "a.pat: one row makes no surface: draw the cut as a polar plot with --polar az (an azimuth cut) or --polar el (a vertical cut)";
+  const std::string polar = "a.pat: one row makes no surface: draw the cut as a polar plot with --polar az (an "
+                            "azimuth cut) or --polar el (a vertical cut)";
   const FileLook listing{.nec_listing = true}, deck{.nec_deck = true}, utf16{.utf16 = true};
   const Case cases[] = {
       {{.point_count = 39, .header_found = true, .samples_with_a_number = 1}, {}, {}},
@@ -107,6 +108,12 @@ TEST(RunNotices, AnEmptyPictureIsExplained) {
       {{.point_count = 0, .header_found = false, .line_feeds_alone = true}, utf16, {no_header}},
   };
   for (const Case& c : cases) EXPECT_EQ(reading_notices(c.reading, "a.pat", c.look), c.notices) << c.reading.point_count;
+  // A polar plot needs no rows: a single cut is what it draws. What keeps
+  // any drawing empty is told alike.
+  const Reading one_cut{.point_count = 37, .header_found = true, .samples_with_a_number = 37};
+  EXPECT_EQ(reading_notices(one_cut, "a.pat", {}, Drawing::PolarPlot), std::vector<std::string>{});
+  const Reading headless{.point_count = 0, .header_found = false};
+  EXPECT_EQ(reading_notices(headless, "a.pat", {}, Drawing::PolarPlot), std::vector<std::string>{no_header});
 }
 
 }  // namespace
