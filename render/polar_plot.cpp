@@ -154,12 +154,21 @@ std::optional<Beamwidth> cut_half_power_points(const PolarCut& cut) {
   const std::vector<CutSample>& samples = cut.samples;
   if (samples.size() < 3) return std::nullopt;
   const auto n = static_cast<std::ptrdiff_t>(samples.size());
-  const auto peak = static_cast<std::ptrdiff_t>(
-      std::max_element(samples.begin(), samples.end(),
-                       [](const CutSample& a, const CutSample& b) { return a.level_db < b.level_db; }) -
-      samples.begin());
-  const double line_db = samples[static_cast<std::size_t>(peak)].level_db - falls_by_db;
   const bool closed = cut.kind == CutKind::Azimuth;
+  // The first of the largest levels; on a cut with ends, one inside it
+  // where there is one (a dipole's vertical cut peaks at both ends and over
+  // the zenith), since a walk from an end has nowhere to go.
+  const double largest_db =
+      std::max_element(samples.begin(), samples.end(), [](const CutSample& a, const CutSample& b) {
+        return a.level_db < b.level_db;
+      })->level_db;
+  std::ptrdiff_t peak = -1;
+  for (std::ptrdiff_t at = 0; at < n; ++at) {
+    if (samples[static_cast<std::size_t>(at)].level_db != largest_db) continue;
+    if (peak < 0) peak = at;
+    if (!closed && (peak == 0 || peak == n - 1) && at != 0 && at != n - 1) peak = at;
+  }
+  const double line_db = largest_db - falls_by_db;
   // The angle of the crossing one way, unwrapped from the peak's angle.
   auto crossing = [&](int way) -> std::optional<double> {
     double previous_angle = samples[static_cast<std::size_t>(peak)].angle_deg;

@@ -101,6 +101,10 @@ TEST(CutHalfPowerPoints, FromTheCutsLargestLevelBothWaysByLinearDecibels) {
       {"a cut under the peak", on(CutKind::Azimuth, {{0, -16}, {90, -10}, {180, -16}, {270, -40}}),
        Beamwidth{90, 45, 135}},
       {"two samples", on(CutKind::Azimuth, {{0, 0}, {180, -10}}), std::nullopt},
+      // Peaks at both ends and over the zenith: the walk goes from the one
+      // inside, 0 to -10 dB over 90 degrees crossing at 27 either side.
+      {"a vertical cut that peaks at its ends too",
+       on(CutKind::Elevation, {{-90, 0}, {0, -10}, {90, 0}, {180, -10}, {270, 0}}), Beamwidth{54, 63, 117}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
