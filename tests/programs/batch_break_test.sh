@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A break ends a batch where it stands: the files before it keep their
 # pictures, the files after it are named as not drawn, and the status is
-# that of a break. Ctrl-C comes while the batch waits for its pattern on
-# standard input, a FIFO that nobody writes. Called with the build folder.
+# that of a break. Ctrl-C comes while the batch waits for the rest of its
+# pattern on standard input, a FIFO whose writer stays open without
+# writing more. Called with the build folder.
 set -u
 source "$(dirname "$0")/../support/script_checks.sh"
 cp "$source_dir/examples/dipole_free_space.pat" "$tmp/first.pat"
@@ -10,13 +11,17 @@ cp "$source_dir/examples/yagi_over_ground.pat" "$tmp/last.pat"
 mkfifo "$tmp/fifo"
 
 for program in kalmur kalmur1; do
-  rm -f "$tmp"/*.png
-  sleep 30 >"$tmp/fifo" &
+  rm -f "$tmp"/*.png "$tmp/taken"
+  # More than a pipe holds: the writer gets past it, and marks that it
+  # did, only once the batch reads standard input, after the first file's
+  # run has ended. A break before that would end the first file's run.
+  { head -c 1000000 /dev/zero | tr '\0' ' ' && : >"$tmp/taken" && exec sleep 30; } >"$tmp/fifo" &
   writer=$!
   (cd "$tmp" && KALMUR_DISPLAY=none exec "$build/$program" --batch first.pat - last.pat <fifo >out 2>err) &
   run=$!
-  # Ctrl-C once the first picture is there, again until the run ends.
-  for _ in $(seq 100); do [ -e "$tmp/first.png" ] && break; sleep 0.1; done
+  # Ctrl-C once standard input is being read, again until the run ends.
+  for _ in $(seq 600); do [ -e "$tmp/taken" ] && break; sleep 0.1; done
+  [ -e "$tmp/taken" ] || fail "$program: standard input was not read within a minute"
   for _ in $(seq 100); do kill -INT "$run" 2>/dev/null || break; sleep 0.1; done
   wait "$run"
   status=$?
