@@ -117,6 +117,17 @@ press_until_ended() {
   wait_for_program
 }
 
+# The bytes the program has read so far, from every file and connection.
+bytes_read() { sed -n 's/^rchar: //p' "/proc/$program_pid/io" 2>/dev/null; }
+
+# True when the program has read at least the size of file $2 since it
+# had read $1 bytes.
+file_read_since() {
+  local now
+  now=$(bytes_read)
+  [ -n "$now" ] && [ $((now - $1)) -ge "$(stat -c %s "$2")" ]
+}
+
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 
 window_title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
@@ -259,8 +270,16 @@ test_closing_the_window() {
   local program=$1 when=$2 expected=$3
   start_program "$program" || return
   if [ "$when" = drawing ]; then
+    local read_before
+    wait_for 60 screen_saved && read_before=$(bytes_read)
     answer_prompt "$program" dense.pat || return
-    sleep 0.2
+    # Closed only once the name has been taken and the file read: a close
+    # that the program sees in the same look as the name's last keys is a
+    # close at the prompt.
+    if ! wait_for 60 file_read_since "$read_before" "$work/dense.pat"; then
+      fail "$program: $work/dense.pat was not read within a minute: $(cat "$work/$program.out")"
+      return
+    fi
   else
     if ! wait_for 60 screen_saved; then
       fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
@@ -270,7 +289,9 @@ test_closing_the_window() {
   fi
   python3 "$tools/x11_close_window.py" "$window"
   wait_for_program
-  [ "$status" = "$expected" ] || fail "$program: exit status $status after closing the window while $when, not $expected"
+  [ "$status" = "$expected" ] ||
+    fail "$program: exit status $status after closing the window while $when, not $expected;" \
+      "standard output: $(cat "$work/$program.out"); standard error: $(cat "$work/$program.err")"
   screen_saved || fail "$program: no screen saved after closing the window while $when"
 }
 
