@@ -64,6 +64,15 @@ start_x_server() {
   unset WAYLAND_DISPLAY
 }
 
+# True when a window named $1 is there; sets window to its id. The search
+# of the xdotool that Debian ships ends at once, finding nothing, when any
+# window on the server goes away while it looks; such a search is made
+# again rather than taken for a missing window.
+window_found() {
+  window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+
 # Starts a program ($1) in the window with the screen saved to $work/screen.png;
 # sets window to its window's id.
 start_program() {
@@ -72,8 +81,8 @@ start_program() {
   (cd "$work" && exec env -u KALMUR_SCALE KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
     </dev/null >"$work/$program.out" 2>"$work/$program.err") &
   program_pid=$!
-  window=$(timeout 60 xdotool search --sync --name "^$program\$" 2>/dev/null | head -n 1)
-  if [ -z "$window" ]; then
+  window=""
+  if ! wait_for 60 window_found "$program"; then
     fail "$program: no window named $program appeared within a minute: $(cat "$work/$program.err")"
     # Its window, should it come later, would be found in place of the next program's.
     kill "$program_pid" 2>/dev/null
