@@ -13,7 +13,7 @@
 #include <string>
 
 #include "convert/csv/csv_file.h"
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 #include "convert/msi/msi_cuts.h"
 #include "convert/msi/msi_file.h"
 #include "convert/msi/msi_rebuild.h"

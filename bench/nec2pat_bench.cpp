@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
-#include "convert/conversion.h"
-#include "convert/listing.h"
+#include "convert/pattern/conversion.h"
+#include "convert/nec/listing.h"
 
 namespace kalmur::convert {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 #include "platform/files/safe_save.h"
 
 namespace kalmur::convert {

@@ -11,7 +11,7 @@
 #include "convert/csv/csv_file.h"
 #include "convert/file_io.h"
 #include "convert/msi/msi_file.h"
-#include "convert/nec_deck.h"
+#include "convert/nec/nec_deck.h"
 #include "convert/openems/openems_far_field.h"
 
 namespace kalmur::convert {

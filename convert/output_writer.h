@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 #include "convert/msi/msi_cuts.h"
 #include "convert/pattern_table.h"
 #include "platform/files/safe_save.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "convert/conversion_error.h"
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 
 namespace kalmur::convert {
 

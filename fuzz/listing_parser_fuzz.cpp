@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 #include "convert/conversion_error.h"
-#include "convert/grid.h"
-#include "convert/listing.h"
+#include "convert/pattern/grid.h"
+#include "convert/nec/listing.h"
 
 namespace {
 

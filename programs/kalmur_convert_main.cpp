@@ -21,10 +21,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 #include "convert/conversion_error.h"
 #include "convert/file_io.h"
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 #include "convert/input_reader.h"
 #include "convert/output_writer.h"
 #include "convert/text_lines.h"

@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 #include "convert/conversion_error.h"
 #include "convert/file_io.h"
-#include "convert/grid.h"
-#include "convert/listing.h"
+#include "convert/pattern/grid.h"
+#include "convert/nec/listing.h"
 #include "programs/option_table.h"
 
 namespace kalmur::convert {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/convert/msi/msi_fixture.h"
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 
 namespace kalmur::testing {
 namespace {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 #include "render/palette.h"
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 #include "tests/platform/files/png_decode.h"
 
 namespace kalmur::testing {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "convert/conversion.h"
-#include "tests/convert/nec_listing.h"
+#include "convert/pattern/conversion.h"
+#include "tests/convert/nec/nec_listing.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur {

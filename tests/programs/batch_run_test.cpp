@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 #include "tests/platform/files/png_decode.h"
 
 namespace kalmur::testing {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "convert/conversion_error.h"
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 #include "convert/msi/msi_rebuild.h"
 #include "tests/convert/msi/msi_fixture.h"
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 
 namespace kalmur::testing {
 namespace {

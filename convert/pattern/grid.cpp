@@ -1,6 +1,6 @@
 // From the listing's directions, in whatever order the engine wrote them,
 // to whole rows of the picture's azimuths.
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 
 namespace kalmur::convert {
 

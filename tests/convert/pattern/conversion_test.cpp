@@ -1,7 +1,7 @@
 // Whole conversions of real nec2c listings, read back by the programs' own
 // reader: the levels, the rows and azimuths, the thinning, the turn, and
 // every table the converter refuses.
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "convert/conversion_error.h"
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 #include "figures/pattern_labels.h"
 
 #include <nlohmann/json.hpp>
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 #include "tests/support/test_run.h"
 
 namespace kalmur::testing {

@@ -4,7 +4,7 @@
 // quoted item and stops at Ctrl-Z. Commas become semicolons, double quotes
 // single ones, control characters blanks, and a line that would start with
 // ANGLE is marked as a comment.
-#include "convert/pattern_writer.h"
+#include "convert/pattern/pattern_writer.h"
 
 #include <cstdio>
 #include <string_view>

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/listing.h"
-#include "convert/pattern_writer.h"
+#include "convert/nec/listing.h"
+#include "convert/pattern/pattern_writer.h"
 #include "figures/figures_report.h"
 
 namespace kalmur::convert {

@@ -1,6 +1,6 @@
 // The listing parser on what nec2c really writes, and on copies of it cut
 // short or spoiled in one place.
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "convert/conversion_error.h"
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 
 namespace kalmur::testing {
 namespace {

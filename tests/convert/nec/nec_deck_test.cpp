@@ -1,6 +1,6 @@
 // Decks run through the engine: the listing it writes, and every way the
 // run fails told with what the engine said.
-#include "convert/nec_deck.h"
+#include "convert/nec/nec_deck.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "convert/conversion_error.h"
-#include "tests/convert/nec_listing.h"
+#include "tests/convert/nec/nec_listing.h"
 
 namespace kalmur::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Reading the listing line by line. Only four things are looked for: the
 // program's banner, the comment block, the frequency lines and the pattern
 // tables; everything else (structure, currents, impedances) is passed over.
-#include "convert/listing.h"
+#include "convert/nec/listing.h"
 
 #include <algorithm>
 #include <charconv>

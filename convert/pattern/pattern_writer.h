@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 
 namespace kalmur::convert {
 

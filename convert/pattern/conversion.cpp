@@ -1,4 +1,4 @@
-#include "convert/conversion.h"
+#include "convert/pattern/conversion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <set>
 
 #include "convert/conversion_error.h"
-#include "convert/grid.h"
+#include "convert/pattern/grid.h"
 
 namespace kalmur::convert {
 

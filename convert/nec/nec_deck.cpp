@@ -2,7 +2,7 @@
 // no name in a path is ever read as a command), in a folder of its own,
 // since it may leave files beside its listing, with its messages caught
 // in a file there to tell the user when it fails.
-#include "convert/nec_deck.h"
+#include "convert/nec/nec_deck.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
