@@ -4,7 +4,8 @@
 // its content.
 //
 // Exit status: 0 done; 1 the input could not be read or converted
-// (nothing written); 2 the command line is wrong.
+// (nothing written; with --all, the files named before were); 2 the
+// command line is wrong.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -37,6 +39,7 @@ constexpr const char* program = "kalmur-convert";
 
 constexpr const char* usage_text =
     "Usage: kalmur-convert [--to pat|msi|csv] [OPTION]... [-o FILE] INPUT\n"
+    "       kalmur-convert --all [--dbi] [--turn DEG] [-o DIR [--sync]] INPUT\n"
     "       kalmur-convert --list [--json] INPUT\n";
 
 constexpr const char* description_text =
@@ -53,6 +56,7 @@ constexpr const char* exit_status_text =
 struct CommandLine {
   CommandLineAction action = CommandLineAction::Run;
   bool list = false;
+  bool all = false;  // every table, each into a pattern file of its own
   bool json = false;
   bool dbi = false;
   bool sync = false;
@@ -95,6 +99,10 @@ void declare_options(OptionTable& table, CommandLine& line) {
              "print one line per pattern table of the input and its figures in dBi (from every direction, before "
              "the thinning to the pattern file's azimuths), and write nothing");
   table.flag("--json", line.json, "with --list: the tables' figures as one JSON array");
+  table.flag("--all", line.all,
+             "write every table as a pattern file, each to STEM_NN_FREQMHz.pat in the current folder or the folder "
+             "-o names (STEM the input's name, NN the table's number), all relative to the largest total gain of "
+             "the whole input; print each name");
 }
 
 std::string told(const Refusal& refusal) {
@@ -161,6 +169,11 @@ void check_combinations(const OptionTable& table, const CommandLine& line) {
     }
   }
   if (format != OutputFormat::Msi && table.given("--elevation")) throw UsageError{"--elevation is for --to msi"};
+  if (line.all) {
+    if (line.list) throw UsageError{"--list takes no option that writes (--all)"};
+    if (table.given("--table")) throw UsageError{"--all converts every table: it takes no --table"};
+    if (format != OutputFormat::Pattern) throw UsageError{"--all writes pattern files (--to pat)"};
+  }
   if (line.sync && !line.output_path) throw UsageError{"--sync goes with -o FILE"};
   if (line.json && !line.list) throw UsageError{"--json goes with --list"};
 }
@@ -239,11 +252,52 @@ void convert(const Input& input, CommandLine line) {
   }
 }
 
+// The folder of --all's files, made if missing.
+std::filesystem::path sweep_folder(const CommandLine& line) {
+  if (!line.output_path) return {};
+  const std::filesystem::path folder(*line.output_path);
+  std::error_code error;
+  if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+    throw SaveFailure(folder.string() + ": it is no folder");
+  }
+  std::filesystem::create_directories(folder, error);
+  if (error) throw SaveFailure(folder.string() + ": " + error.message());
+  return folder;
+}
+
+// Each file as safe as a single conversion's, named on standard output
+// once it is written.
+void convert_all(const Input& input, const CommandLine& line) {
+  const std::filesystem::path folder = sweep_folder(line);
+  const std::string stem = std::filesystem::path(line.input_path).stem().string();
+  const Sync sync = line.sync ? Sync::ToDisk : Sync::No;
+  convert_sweep(input.tables, line.output.pattern, stem, [&](const SweepFile& file) {
+    const std::string path = (folder / file.name).string();
+    try {
+      replace_file(
+          {.path = path, .input_path = line.input_path, .sync = sync, .kind = &file_kind_of(OutputFormat::Pattern)},
+          file.text);
+    } catch (const SaveFailure& failure) {
+      throw SaveFailure(path + ": " + failure.what());  // the file among the others
+    }
+    write_to_standard_output(path + "\n");
+  });
+  if (line.output.pattern.scale == LevelScale::Dbi) {
+    double largest_dbi = largest_total_db(input.tables.front()) + input.tables.front().dbi_at_0_db;
+    for (const PatternTable& table : input.tables) {
+      largest_dbi = std::max(largest_dbi, largest_total_db(table) + table.dbi_at_0_db);
+    }
+    warn_when_above_zero(largest_dbi);
+  }
+}
+
 int run(const CommandLine& line) {
   try {
     const Input input = read_input(line.input_path, line.read);
     if (line.list) {
       list_tables(input, line);
+    } else if (line.all) {
+      convert_all(input, line);
     } else {
       convert(input, line);
     }
@@ -256,7 +310,9 @@ int run(const CommandLine& line) {
     }
     return EXIT_FAILURE;
   } catch (const SaveFailure& failure) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", program, line.output_path->c_str(), failure.what());
+    // With --all the failure names its file itself.
+    const std::string told = line.all ? failure.what() : *line.output_path + ": " + failure.what();
+    std::fprintf(stderr, "%s: cannot write %s\n", program, told.c_str());
     return EXIT_FAILURE;
   }
 }

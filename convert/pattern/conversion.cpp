@@ -74,20 +74,45 @@ std::string pattern_file_of(const PatternTable& table, const ConversionOptions& 
   return pattern_file_with(table, table.labels, options);
 }
 
+namespace {
+
+// Every table on the one 0 dB reference of the largest total gain among
+// them; `text_of` writes a table's file with the sweep's options.
+void sweep_tables(std::span<const PatternTable> tables, const ConversionOptions& options, std::string_view stem,
+                  const std::function<std::string(const ConversionOptions&)>& text_of,
+                  const std::function<void(const SweepFile&)>& each) {
+  const auto largest_dbi_of = [](const PatternTable& table) { return largest_total_db(table) + table.dbi_at_0_db; };
+  double largest_dbi = largest_dbi_of(tables.front());
+  for (const PatternTable& table : tables) largest_dbi = std::max(largest_dbi, largest_dbi_of(table));
+  ConversionOptions sweep = options;
+  sweep.zero_db_at_dbi = largest_dbi;
+  const int count = static_cast<int>(tables.size());
+  for (int number = 1; number <= count; ++number) {
+    sweep.table_number = number;
+    const double frequency_mhz = tables[static_cast<std::size_t>(number - 1)].frequency_mhz;
+    each({sweep_file_name(stem, number, count, frequency_mhz), text_of(sweep)});
+  }
+}
+
+}  // namespace
+
 void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
                    const std::function<void(const SweepFile&)>& each) {
   table_numbered(listing, 1);  // a listing without tables is refused
-  const auto largest_dbi_of = [](const PatternTable& table) { return largest_total_db(table) + table.dbi_at_0_db; };
-  double largest_dbi = largest_dbi_of(listing.tables.front());
-  for (const PatternTable& table : listing.tables) largest_dbi = std::max(largest_dbi, largest_dbi_of(table));
-  ConversionOptions sweep = options;
-  sweep.zero_db_at_dbi = largest_dbi;
-  const int count = static_cast<int>(listing.tables.size());
-  for (int number = 1; number <= count; ++number) {
-    sweep.table_number = number;
-    const double frequency_mhz = listing.tables[static_cast<std::size_t>(number - 1)].frequency_mhz;
-    each({sweep_file_name(stem, number, count, frequency_mhz), convert_listing(listing, sweep)});
-  }
+  sweep_tables(
+      listing.tables, options, stem, [&](const ConversionOptions& sweep) { return convert_listing(listing, sweep); },
+      each);
+}
+
+void convert_sweep(std::span<const PatternTable> tables, const ConversionOptions& options, std::string_view stem,
+                   const std::function<void(const SweepFile&)>& each) {
+  if (tables.empty()) throw ConversionError("no pattern table to convert");
+  sweep_tables(
+      tables, options, stem,
+      [&](const ConversionOptions& sweep) {
+        return pattern_file_of(tables[static_cast<std::size_t>(sweep.table_number - 1)], sweep);
+      },
+      each);
 }
 
 std::string sweep_file_name(std::string_view stem, int table_number, int table_count, double frequency_mhz) {

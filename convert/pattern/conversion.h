@@ -46,6 +46,9 @@ struct SweepFile {
 };
 void convert_sweep(const Listing& listing, const ConversionOptions& options, std::string_view stem,
                    const std::function<void(const SweepFile&)>& each);
+// The same of tables from any source, each titled by its own labels.
+void convert_sweep(std::span<const PatternTable> tables, const ConversionOptions& options, std::string_view stem,
+                   const std::function<void(const SweepFile&)>& each);
 // "yagi_03_28.500MHz.pat": the number zero-padded to the width of the
 // count and the frequency to three decimals, so that the names are unique
 // and sort in table order.

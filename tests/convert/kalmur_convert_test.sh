@@ -62,6 +62,22 @@ grep -q '^2  1417.5 MHz  2701 directions' list || fail "--list of the far field:
 "$convert" --table 2 --dbi -o far_field.pat far_field.out 2>err || fail "the far field: $(cat err)"
 grep -q 'LARGEST TOTAL DIRECTIVE GAIN 2.63 DBI' far_field.pat || fail "the far field's pattern file: $(head -4 far_field.pat)"
 
+# --all: every table into its own pattern file, all on one 0 dB reference
+# (the peak of the whole input), the names printed as written; a listing's
+# files are nec2pat's byte for byte.
+"$convert" --all -o far far_field.out >names 2>err || fail "--all of the far field: $(cat err)"
+[ "$(cat names)" = "$(printf 'far/far_field_1_945.000MHz.pat\nfar/far_field_2_1417.500MHz.pat')" ] ||
+  fail "--all of the far field named: $(cat names)"
+grep -q 'GAIN OF THIS TABLE 2.05 DBI (-0.58 DB)' far/far_field_1_945.000MHz.pat ||
+  fail "--all: the first frequency is not on the second's 0 dB: $(sed -n 3,4p far/far_field_1_945.000MHz.pat)"
+grep -q 'GAIN OF THIS TABLE 2.63 DBI (0.00 DB)' far/far_field_2_1417.500MHz.pat || fail "--all: the peak is not 0 dB"
+cp "$source_dir/tests/convert/decks/yagi_sweep.nec" sweep.nec
+nec2c -i sweep.nec -o sweep.out >/dev/null || fail "nec2c could not run the sweep"
+(mkdir -p old && cd old && "$build/nec2pat" --all ../sweep.out) >old.names 2>err || fail "nec2pat --all: $(cat err)"
+(mkdir -p new && cd new && "$convert" --all ../sweep.out) >new.names 2>err || fail "--all of the listing: $(cat err)"
+[ "$(wc -l <new.names)" -eq 5 ] && cmp -s new.names old.names || fail "--all of the listing named: $(cat new.names)"
+for name in $(cat new.names); do cmp -s "new/$name" "old/$name" || fail "--all: $name differs from nec2pat's"; done
+
 # Refusals: arguments, status, what standard error must hold.
 printf 'NAME X\nHORIZONTAL 360\n0 0\n' >short.msi
 printf 'theta,phi,gain_dbi\n90,0,x\n' >bad.csv
@@ -75,6 +91,10 @@ cases=(
   "--rebuild mean sector.data|2|--rebuild takes sum or weighted"
   "--list --to msi dipole.out|2|--list takes no option that writes"
   "--json dipole.out|2|--json goes with --list"
+  "--all --table 2 dipole.out|2|--all converts every table: it takes no --table"
+  "--all --to csv dipole.out|2|--all writes pattern files (--to pat)"
+  "--all --list dipole.out|2|--list takes no option that writes"
+  "--all -o dipole.out dipole.out|1|cannot write dipole.out: it is no folder"
   "|2|no input named"
   "nec2pat.pat|1|nec2pat.pat: not a file the converter reads"
   "short.msi|1|short.msi:3: the HORIZONTAL cut ends after 1 of its 360 points"
