@@ -3,6 +3,10 @@
 # in the status it tells, replaces only what it may, keeps the target's
 # mode and leaves no file of its own behind. Called with the build folder.
 set -u
+# In the sanitizer build the failing-I/O library is preloaded ahead of the
+# sanitizer's runtime; its calls still go on to the runtime's, so the
+# runtime's check of the library order is left out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 source "$(dirname "$0")/../support/script_checks.sh"
 cleanup() {
   mountpoint -q "$tmp/small" 2>/dev/null && umount "$tmp/small"

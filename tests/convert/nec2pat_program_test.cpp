@@ -261,13 +261,21 @@ TEST(Nec2patProgram, ReadsInBoundedMemory) {
       {sparse.string(), ":1: a line of more than 4096 characters", 1 << 20},
       {too_many.string(), ":250008: more than 250000 directions", listing_bytes + (1 << 20)},
   };
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer keeps freed blocks aside and pads every block:
+  // the bound is looser there, but a reading that grew with its input
+  // would still pass it by far.
+  constexpr long long most_peak_kib = 400 * 1024;
+#else
+  constexpr long long most_peak_kib = 50 * 1024;
+#endif
   for (const Case& c : cases) {
     const MeasuredRun run = measured_nec2pat(c.input);
     EXPECT_EQ(run.status, 1) << c.input << ": " << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.input << ": " << run.err;
     EXPECT_GE(run.bytes_read, 0) << c.input;
     EXPECT_LE(run.bytes_read, c.most_bytes_read) << c.input;
-    EXPECT_LT(run.peak_memory_kib, 50 * 1024) << c.input;
+    EXPECT_LT(run.peak_memory_kib, most_peak_kib) << c.input;
   }
 }
 

@@ -4,6 +4,10 @@
 # tells, replace only what it may and leave no file of its own behind.
 # Called with the build folder.
 set -u
+# In the sanitizer build the failing-I/O library is preloaded ahead of the
+# sanitizer's runtime; its calls still go on to the runtime's, so the
+# runtime's check of the library order is left out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 set -m  # background runs get SIGINT and SIGQUIT as a terminal would send them
 source "$(dirname "$0")/../support/script_checks.sh"
 # The run's input is a copy, so that a save over it could harm nothing.
