@@ -89,15 +89,12 @@ void draw_picture(RunState& state, Shading shading, RunNotices* notices) {
   end_step(state, notices);
 }
 
-}  // namespace
-
+// The pattern file: the bytes given, or the file named at the prompt.
 TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
   const std::string name = state.console.keys.prompted_input("FILE TO PLOT");
   return TextFile::open_for_input(name);
 }
-
-namespace {
 
 // The same file again, for a second pass over it.
 TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
@@ -116,13 +113,18 @@ void find_peak(RunState& state, const RunOptions& options) {
 
 }  // namespace
 
-void read_pattern_file(RunState& state, const RunOptions& options) {
+TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);
   if (options.notices) options.notices->file_opened();
   state.console.text.clear_screen();
   state.console.text.locate(1, 1);
   state.console.text.print("Reading point number:");
   state.progress.count_on_row(1);
+  return file;
+}
+
+void read_pattern_file(RunState& state, const RunOptions& options) {
+  TextFile file = open_pattern_file_for_reading(state, options);
   find_peak(state, options);
   state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
   state.progress.show_waiting_count();

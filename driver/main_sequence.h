@@ -62,8 +62,9 @@ void run_main_sequence(RunState& state, RunOptions options = {});
 void read_pattern_file(RunState& state, const RunOptions& options = {});
 void sort_points(RunState& state);
 
-// The pattern file: the bytes given, or the file named at the prompt.
-TextFile open_pattern_file(RunState& state, const RunOptions& options);
+// The pattern file, the bytes given or the file named at the prompt,
+// opened with the reading's counter line on a clear screen.
+TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& options);
 
 // The picture is complete: the cursor below it, the screen shown, the
 // notices told, then the key that ends the drawing.

@@ -69,12 +69,7 @@ std::vector<std::string> short_figure_lines(const FiguresReport& report) {
 }
 
 void draw_polar_cut(RunState& state, const RunOptions& options) {
-  TextFile file = open_pattern_file(state, options);
-  if (options.notices) options.notices->file_opened();
-  state.console.text.clear_screen();
-  state.console.text.locate(1, 1);
-  state.console.text.print("Reading point number:");
-  state.progress.count_on_row(1);
+  TextFile file = open_pattern_file_for_reading(state, options);
   const FiguresReading reading = read_figures(file, state.progress, state.console.keys.last_reply());
   state.progress.show_count(reading.reading.point_count);
   state.progress.show_waiting_count();
