@@ -106,6 +106,10 @@ TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
 // the first point is made.
 void find_peak(RunState& state, const RunOptions& options) {
   if (state.settings.scale.kind == ScaleKind::Voltage) return;
+  if (options.peak_db) {
+    state.settings.scale.peak_db = *options.peak_db;
+    return;
+  }
   TextFile file = reopen_pattern_file(state, options);
   state.settings.scale.peak_db = peak_level_db(file, state.progress).value_or(0.0f);
   file.close();

@@ -48,6 +48,10 @@ struct RunOptions {
   Shading shading = Shading::Flat;
   // A polar plot of a cut in place of the picture.
   std::optional<PolarChoice> polar{};
+  // The peak a scale other than voltage sets every radius against, in
+  // place of the file's own: patterns drawn to be compared share the
+  // largest of their peaks, so one with less gain draws smaller.
+  std::optional<float> peak_db{};
 };
 
 // Runs every step in order and returns after the end step's key; the

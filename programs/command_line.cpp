@@ -73,6 +73,10 @@ void declare_options(OptionTable& options, CommandLine& line, std::optional<std:
   options.flag("--caption", line.caption,
                "save the picture as it stood when the drawing ended, with a strip under it naming the file, "
                "its title, frequency, figures and scale");
+  options.flag("--compare", line.compare,
+               "draw two FILEs, A and B, side by side on one scale into one PNG 1280 wide (without -o: A_vs_B.png "
+               "in the current folder), their captions and the differences of their figures (B - A) under them; "
+               "with --polar both cuts on one plot; headless, as --batch");
 }
 
 // What the figures go with: one file, and no picture to save.
@@ -153,12 +157,16 @@ CommandLine refused(std::string problem) {
 // What the files of a run cannot go with.
 std::optional<std::string> problem_with_files(const CommandLine& line, std::string_view program) {
   const std::vector<std::string>& files = line.files;
-  if (files.size() > 1 && !line.batch) {
+  if (line.compare && files.size() != 2) {
+    return "--compare draws two pattern files, A and B, not " + std::to_string(files.size());
+  }
+  if (files.size() > 1 && !line.batch && !line.compare) {
     return "more than one pattern file ('" + files[0] + "', '" + files[1] + "') is drawn with --batch only";
   }
   const auto dashes = std::count(files.begin(), files.end(), standard_input_file);
   if (dashes > 1) return "standard input ('-') holds one pattern file: it is named " + std::to_string(dashes) + " times";
-  if (files.size() <= 1) return std::nullopt;
+  // A comparison makes one picture of both.
+  if (files.size() <= 1 || line.compare) return std::nullopt;
   if (line.title) return "--title names one pattern: it cannot go with " + std::to_string(files.size()) + " files";
   if (line.output && names_standard_output(*line.output)) {
     return "standard output ('-o -') takes one picture, not " + std::to_string(files.size());
@@ -180,6 +188,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   if (reading.refusal) return refused(told(*reading.refusal));
   line.action = reading.action;
   if (line.action != CommandLine::Action::Run) return line;
+  // A comparison runs headless and waits for no key, as a batch does.
+  line.batch = line.batch || line.compare;
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
   if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   if (polar) {
@@ -253,10 +263,14 @@ std::string usage_text(std::string_view program) {
          "       " +
          name +
          " --batch [OPTIONS] FILE...\n"
+         "       " +
+         name +
+         " --compare [OPTIONS] A B\n"
          "Draws the antenna radiation pattern in FILE as a 3-D picture on a 640 x 480\n"
          "screen: in a window on a desktop, else saved as a PNG. Without FILE the\n"
          "program asks for the file name; a FILE of - is read from standard input.\n"
-         "With --batch each FILE is drawn in turn into a PNG of its own.\n"
+         "With --batch each FILE is drawn in turn into a PNG of its own; with --compare\n"
+         "two are drawn side by side into one.\n"
          "\n" +
          options.options_text() +
          "\n"

@@ -34,6 +34,7 @@ struct CommandLine {
   std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::optional<PolarChoice> polar;   // a cut drawn as a polar plot instead of the surface
   bool caption = false;               // save the picture with its caption strip under it
+  bool compare = false;               // the two files side by side in one picture
   std::string problem;                // why the command line was refused
 };
 

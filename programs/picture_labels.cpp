@@ -53,19 +53,23 @@ void PictureLabels::file_opened(const std::string& name) {
 }
 
 void PictureLabels::file_read(const std::string& name, const std::optional<std::string>& bytes) {
-  if (!screen_file_.path()) return;
+  if (!screen_file_.path() && !kept_) return;
   report_ = figures_of_file(name, bytes);
   if (report_) screen_file_.set_texts(png_texts(*report_));
 }
 
 void PictureLabels::picture_drawn(const Screen& screen) {
-  if (!choice_.caption || !screen_file_.path()) return;
+  if (!choice_.caption || (!screen_file_.path() && !kept_)) return;
   Caption caption;
   if (report_) caption.lines = caption_lines(*report_, choice_.scale_name);
   caption.bands = choice_.bands;
   caption.text_attribute = choice_.text_attribute;
   auto strip = std::make_unique<Screen>();
   const int rows = draw_caption_strip(*strip, caption);
+  if (kept_) {
+    *kept_ = {std::make_unique<Screen>(screen), std::move(strip), rows};
+    return;
+  }
   screen_file_.set_caption(screen, *strip, rows);
 }
 

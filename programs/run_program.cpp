@@ -44,6 +44,7 @@
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
 #include "programs/command_line.h"
+#include "programs/comparison.h"
 #include "programs/figures_run.h"
 #include "geometry/level_scale.h"
 #include "programs/picture_labels.h"
@@ -130,6 +131,8 @@ struct FileRun {
   std::optional<std::string> bytes;        // the pattern read from standard input, in place of a file
   std::string shown_name;                  // how the notices name the pattern read from standard input
   std::optional<std::string> picture;      // where the screen is saved, if anywhere
+  CaptionedPicture* kept = nullptr;        // where a comparison keeps the captioned picture instead
+  std::optional<float> peak_db;            // the peak shared with the pattern it is compared with
 };
 
 // "kalmur: <line>" on standard error, kept clear of the terminal's text.
@@ -292,7 +295,7 @@ int status_of_picture(const RunState& state, int status) {
 // shaded surface has its colour bar (a polar plot has no level colours).
 PictureLabels::Choice labels_choice(const CommandLine& line) {
   PictureLabels::Choice choice;
-  choice.caption = line.caption;
+  choice.caption = line.caption || line.compare;
   choice.scale_name = scale_name(line.scale);
   choice.text_attribute = line.polar ? polar_text_attribute : scratch_attribute;
   if (line.shade && !line.polar) choice.bands = colour_bands(line.scale);
@@ -323,7 +326,7 @@ class Runs {
   int run(const FileRun& file) {
     start_again(file);
     RunState& state = *state_;
-    PictureLabels labels(screen_file_, labels_choice(line_));
+    PictureLabels labels(screen_file_, labels_choice(line_), file.kept);
     StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""), labels,
                                  line_.polar ? Drawing::PolarPlot : Drawing::Surface);
     RunOptions options;
@@ -333,6 +336,7 @@ class Runs {
     options.scale = line_.scale;
     options.shading = line_.shade ? Shading::Ramp : Shading::Flat;
     options.polar = line_.polar;
+    options.peak_db = file.peak_db;
     on_display_lost([&] { end_without_display(state, notices, screen_file_); });
     const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
     int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);
@@ -462,6 +466,89 @@ int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
   return batch_status;
 }
 
+// The patterns of a comparison, the one on standard input read whole;
+// nothing when it could not be read (and that was told), with the status
+// that ends the comparison.
+std::optional<std::vector<ComparedPattern>> compared_patterns(const Runs& runs, const CommandLine& line,
+                                                              int& status) {
+  std::vector<ComparedPattern> patterns;
+  for (const std::string& file : line.files) {
+    ComparedPattern pattern;
+    pattern.reply = first_item_of_line(file).item;
+    pattern.name = pattern.reply;
+    if (file == standard_input_file) {
+      std::optional<FileRun> piped = standard_input_run(runs, line, status);
+      if (!piped) return std::nullopt;
+      pattern.bytes = std::move(piped->bytes);
+      pattern.name = piped->shown_name;
+    }
+    patterns.push_back(std::move(pattern));
+  }
+  return patterns;
+}
+
+// The comparison put together and saved: whole, or not at all.
+int save_comparison(const Runs& runs, const CommandLine& line, const std::string& path,
+                    const std::vector<ComparedPattern>& patterns) {
+  ComparisonLook look;
+  look.scale = line.scale;
+  look.polar = line.polar;
+  look.text_attribute = labels_choice(line).text_attribute;
+  try {
+    save_composed_png(path, comparison_picture(patterns[0], patterns[1], look),
+                      comparison_texts(patterns[0], patterns[1], look), line.sync ? Sync::ToDisk : Sync::No);
+  } catch (const SaveFailure& failure) {
+    runs.tell("cannot save the comparison to " + path + ": " + failure.what());
+    return unsaved_screen_status;
+  }
+  runs.tell("comparison saved to " + path);
+  return 0;
+}
+
+// Two FILEs in one picture: each drawn as a run of its own draws it (its
+// report on standard output), the surfaces against the larger of their
+// peaks, and kept; then both side by side with the differences of their
+// figures. The picture is saved only when both were drawn; otherwise the
+// status is the more severe of theirs, and a file that stands at the path
+// is left as it was.
+int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
+  int status = 0;
+  std::optional<std::vector<ComparedPattern>> patterns = compared_patterns(runs, line, status);
+  if (!patterns) return status;
+  const float peak_db = shared_peak_db((*patterns)[0], (*patterns)[1]);
+  std::vector<std::string> told;
+  for (std::size_t at = 0; at < patterns->size(); ++at) {
+    ComparedPattern& pattern = (*patterns)[at];
+    const int ended = runs.run({.file = pattern.bytes ? std::nullopt : std::optional(line.files[at]),
+                                .bytes = pattern.bytes,
+                                .shown_name = pattern.name,
+                                .picture = std::nullopt,
+                                .kept = &pattern.picture,
+                                .peak_db = peak_db});
+    if (severity(ended) > severity(status)) status = ended;
+    if (ended != 0) told.push_back(pattern.name + " ended with status " + std::to_string(ended) + ": " + what_status_says(ended));
+    if (ended == break_status || break_requested() || ending_signal() != 0) break;
+  }
+  const std::string path =
+      line.output.value_or(comparison_picture_name(line.files[0], line.files[1], profile.module_name));
+  for (ComparedPattern& pattern : *patterns) {
+    if (status != 0) break;
+    // Read once more for the figures: a file changed since its run is an
+    // error report like any file that cannot be read.
+    pattern.reading = compared_reading(pattern, pattern.bytes ? line.title : std::nullopt);
+    if (!pattern.reading || !pattern.picture.picture) {
+      status = error_report_status;
+      told.push_back(pattern.name + " could not be read again for the comparison");
+    }
+  }
+  for (const std::string& line_told : told) runs.tell(line_told);
+  if (status != 0) {
+    runs.tell("no comparison saved to " + path + ": both patterns must be drawn");
+    return status;
+  }
+  return save_comparison(runs, line, path, *patterns);
+}
+
 // The folder of a batch's pictures, made if missing, before anything is
 // drawn; the status that ends the batch when there is none.
 std::optional<int> refused_picture_folder(const Profile& profile, const std::string& folder) {
@@ -479,11 +566,12 @@ std::optional<int> refused_picture_folder(const Profile& profile, const std::str
 // The run, or the batch, and its status before an ending signal has its
 // say.
 int run_with_display(const Program& program, const CommandLine& line) {
-  const bool batch = line.files.size() > 1;
+  const bool batch = line.files.size() > 1 && !line.compare;
   if (batch && line.output) {
     if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
   }
   Runs runs(program, line);
+  if (line.compare) return run_compare(runs, program.profile, line);
   if (batch) return run_batch(runs, program.profile, line);
   const std::optional<std::string> file =
       line.files.empty() ? std::nullopt : std::optional<std::string>(line.files.front());

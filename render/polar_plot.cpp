@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <tuple>
 
 #include "platform/console/console_font.h"
 #include "platform/console/font_text.h"
@@ -85,21 +86,21 @@ PlotPixel curve_pixel(const PolarFrame& frame, const CutSample& sample, double p
 }
 
 void draw_curve(Screen& screen, const PolarFrame& frame, const PolarCut& cut, double peak_db,
-                const RadiusFraction& fraction) {
+                const RadiusFraction& fraction, int attribute = polar_curve_attribute) {
   const std::vector<CutSample>& samples = cut.samples;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const PlotPixel to = curve_pixel(frame, samples[i], peak_db, fraction);
     if (i == 0) {
-      screen.set_pixel(to.x, to.y, polar_curve_attribute);
+      screen.set_pixel(to.x, to.y, attribute);
       continue;
     }
     const PlotPixel from = curve_pixel(frame, samples[i - 1], peak_db, fraction);
-    screen.line(from.x, from.y, to.x, to.y, polar_curve_attribute);
+    screen.line(from.x, from.y, to.x, to.y, attribute);
   }
   if (goes_all_round(samples)) {
     const PlotPixel from = curve_pixel(frame, samples.back(), peak_db, fraction);
     const PlotPixel to = curve_pixel(frame, samples.front(), peak_db, fraction);
-    screen.line(from.x, from.y, to.x, to.y, polar_curve_attribute);
+    screen.line(from.x, from.y, to.x, to.y, attribute);
   }
 }
 
@@ -111,6 +112,20 @@ void draw_marks(Screen& screen, const PolarFrame& frame, const Beamwidth& points
     const PlotPixel at = polar_pixel(frame, angle, ring);
     screen.filled_box(at.x - 2, at.y - 2, at.x + 2, at.y + 2, polar_mark_attribute);
   }
+}
+
+// The cut's -3 dB points, marked where they lie against the plot's peak.
+std::optional<Beamwidth> draw_half_power_marks(Screen& screen, const PolarFrame& frame, const PolarCut& cut,
+                                               double peak_db, const RadiusFraction& fraction) {
+  const std::optional<Beamwidth> points = cut_half_power_points(cut);
+  if (points) {
+    const double cut_peak_db =
+        std::max_element(cut.samples.begin(), cut.samples.end(), [](const CutSample& a, const CutSample& b) {
+          return a.level_db < b.level_db;
+        })->level_db;
+    draw_marks(screen, frame, *points, peak_db - cut_peak_db + falls_by_db, fraction);
+  }
+  return points;
 }
 
 // The heading above the column: which cut, and where.
@@ -201,16 +216,61 @@ std::optional<Beamwidth> draw_polar_plot(Screen& screen, const PolarCut& cut, do
                                          const PolarFrame& frame) {
   draw_grid(screen, frame, fraction);
   draw_curve(screen, frame, cut, peak_db, fraction);
-  const std::optional<Beamwidth> points = cut_half_power_points(cut);
-  if (points) {
-    const double cut_peak_db =
-        std::max_element(cut.samples.begin(), cut.samples.end(), [](const CutSample& a, const CutSample& b) {
-          return a.level_db < b.level_db;
-        })->level_db;
-    draw_marks(screen, frame, *points, peak_db - cut_peak_db + falls_by_db, fraction);
-  }
+  const std::optional<Beamwidth> points = draw_half_power_marks(screen, frame, cut, peak_db, fraction);
   draw_column(screen, frame, cut, labels, points);
   return points;
+}
+
+namespace {
+
+constexpr int legend_sample_px = 16;
+
+// A piece of the curve's colour, then "A name" cut to what fits beside it.
+void draw_legend_entry(Screen& screen, int x, int y, const std::string& letter, const ComparedCut& compared) {
+  screen.filled_box(x, y + glyph_height / 2 - 1, x + legend_sample_px - 1, y + glyph_height / 2, compared.attribute);
+  const int text_x = x + legend_sample_px + ConsoleFont::glyph_width;
+  const std::size_t fits = static_cast<std::size_t>((Screen::width - text_x) / ConsoleFont::glyph_width);
+  draw_font_text(screen, text_x, y, (letter + " " + compared.name).substr(0, fits), compared.attribute);
+}
+
+void draw_comparison_column(Screen& screen, const PolarFrame& frame, const ComparedCut& first,
+                            const ComparedCut& second, const ComparisonLabels& labels,
+                            const std::optional<Beamwidth>& first_points,
+                            const std::optional<Beamwidth>& second_points) {
+  const int x = frame.centre_x + frame.radius + 40;
+  int y = frame.centre_y - frame.radius;
+  auto line = [&](const std::string& text, int attribute) {
+    draw_font_text(screen, x, y, text, attribute);
+    y += glyph_height;
+  };
+  for (const std::string& text : heading_of(first.cut)) line(text, polar_text_attribute);
+  y += glyph_height;
+  draw_legend_entry(screen, x, y, "A", first);
+  y += glyph_height;
+  draw_legend_entry(screen, x, y, "B", second);
+  y += 2 * glyph_height;
+  for (const auto& [letter, compared, points] :
+       {std::tuple{"A", &first, &first_points}, std::tuple{"B", &second, &second_points}}) {
+    const std::string width = *points ? formatted("%.2f deg", (*points)->to_deg - (*points)->from_deg) : "n/a";
+    line(std::string(letter) + " " + std::to_string(compared->cut.samples.size()) + " samples", compared->attribute);
+    line(std::string(letter) + " -3 dB width " + width, compared->attribute);
+  }
+  y += glyph_height;
+  line("scale " + labels.scale_name, polar_label_attribute);
+  if (!labels.outer_ring.empty()) line(labels.outer_ring, polar_label_attribute);
+}
+
+}  // namespace
+
+void draw_polar_comparison(Screen& screen, const ComparedCut& first, const ComparedCut& second, double peak_db,
+                           const RadiusFraction& fraction, const ComparisonLabels& labels,
+                           const PolarFrame& frame) {
+  draw_grid(screen, frame, fraction);
+  draw_curve(screen, frame, first.cut, peak_db, fraction, first.attribute);
+  draw_curve(screen, frame, second.cut, peak_db, fraction, second.attribute);
+  const std::optional<Beamwidth> first_points = draw_half_power_marks(screen, frame, first.cut, peak_db, fraction);
+  const std::optional<Beamwidth> second_points = draw_half_power_marks(screen, frame, second.cut, peak_db, fraction);
+  draw_comparison_column(screen, frame, first, second, labels, first_points, second_points);
 }
 
 }  // namespace kalmur

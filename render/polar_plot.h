@@ -59,6 +59,7 @@ constexpr int polar_label_attribute = 7;   // light grey angles and ring levels
 constexpr int polar_curve_attribute = 14;  // yellow
 constexpr int polar_mark_attribute = 12;   // light red -3 dB points
 constexpr int polar_text_attribute = 15;   // white headings and figures
+constexpr int polar_second_curve_attribute = 11;  // light cyan: the second pattern of a comparison
 
 // What the plot puts beside the curve.
 struct PolarLabels {
@@ -76,5 +77,27 @@ std::optional<Beamwidth> cut_half_power_points(const PolarCut& cut);
 std::optional<Beamwidth> draw_polar_plot(Screen& screen, const PolarCut& cut, double peak_db,
                                          const RadiusFraction& fraction, const PolarLabels& labels,
                                          const PolarFrame& frame = {});
+
+// One pattern's cut in a comparison: its curve's colour and the name the
+// legend gives it.
+struct ComparedCut {
+  PolarCut cut;
+  int attribute = polar_curve_attribute;
+  std::string name;
+};
+
+// What the comparison's column says besides the legend.
+struct ComparisonLabels {
+  std::string scale_name = "voltage";
+  std::string outer_ring;  // what the outer ring stands for: the larger peak, and whose
+};
+
+// Draws the cuts of two patterns on one plot on a cleared screen, against
+// one peak `peak_db` (the larger pattern's, so the smaller draws inside),
+// each curve in its colour with its -3 dB points, and a legend naming
+// them in their colours.
+void draw_polar_comparison(Screen& screen, const ComparedCut& first, const ComparedCut& second, double peak_db,
+                           const RadiusFraction& fraction, const ComparisonLabels& labels,
+                           const PolarFrame& frame = {});
 
 }  // namespace kalmur

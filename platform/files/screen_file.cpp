@@ -30,8 +30,6 @@ namespace kalmur {
 
 namespace {
 
-constexpr std::size_t packed_row_bytes = Screen::width / 2;
-constexpr std::size_t filtered_row_bytes = packed_row_bytes + 1;  // the filter type byte first
 constexpr std::size_t idat_bytes = 8192;
 constexpr int fastest_compression = 1;
 constexpr std::array<std::uint8_t, 8> png_signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -51,9 +49,9 @@ void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5], std::span<
   put_u32(out, libdeflate_crc32(0, out.data() + type_at, 4 + data.size()));
 }
 
-std::vector<std::uint8_t> header_data(int height) {
+std::vector<std::uint8_t> header_data(std::size_t width, std::size_t height) {
   std::vector<std::uint8_t> data;
-  put_u32(data, Screen::width);
+  put_u32(data, static_cast<std::uint32_t>(width));
   put_u32(data, static_cast<std::uint32_t>(height));
   const std::uint8_t rest[] = {4, 3, 0, 0, 0};  // 4 bits, palette, deflate, adaptive filters, not interlaced
   data.insert(data.end(), rest, rest + sizeof rest);
@@ -68,12 +66,16 @@ std::vector<std::uint8_t> palette_data(const std::array<Rgb6, 16>& palette) {
   return data;
 }
 
+// Two pixels a byte, the last byte of an odd width half empty.
+std::size_t packed_row_bytes(std::size_t width) { return (width + 1) / 2; }
+
 // The filter type (none), then two pixels a byte, the left one in the high half.
-void put_filtered_row(const std::uint8_t* pixels, std::uint8_t* row) {
+void put_filtered_row(const std::uint8_t* pixels, std::size_t width, std::uint8_t* row) {
   row[0] = 0;
-  for (std::size_t i = 0; i < packed_row_bytes; ++i) {
+  for (std::size_t i = 0; i < width / 2; ++i) {
     row[i + 1] = static_cast<std::uint8_t>((pixels[2 * i] & 0x0F) << 4 | (pixels[2 * i + 1] & 0x0F));
   }
+  if (width % 2 != 0) row[width / 2 + 1] = static_cast<std::uint8_t>((pixels[width - 1] & 0x0F) << 4);
 }
 
 // The compressor's tables, made once a process: a batch of pictures
@@ -87,12 +89,11 @@ libdeflate_compressor& compressor() {
   return *made;
 }
 
-// The zlib stream of the rows, header and checksum included. Neither
-// buffer is cleared first: both are written over before they are read.
-// The image's rows: the screen's, then the strip's.
-struct ImageRows {
+// The rows of a screen with a strip under it: the screen's, then the strip's.
+struct ScreenRows {
   const Screen& screen;
   const PngExtras& extras;
+  std::size_t width() const { return Screen::width; }
   std::size_t height() const { return Screen::height + static_cast<std::size_t>(strip_rows()); }
   const std::uint8_t* row(std::size_t y) const {
     if (y < Screen::height) return screen.pixels().data() + y * Screen::width;
@@ -101,10 +102,24 @@ struct ImageRows {
   int strip_rows() const { return extras.strip ? std::clamp(extras.strip_rows, 0, Screen::height) : 0; }
 };
 
-std::span<const std::uint8_t> compress_rows(const ImageRows& image, std::unique_ptr<std::uint8_t[]>& stream) {
+// The rows of a picture put together from screens.
+struct ComposedRows {
+  const ComposedImage& image;
+  std::size_t width() const { return static_cast<std::size_t>(image.width()); }
+  std::size_t height() const { return static_cast<std::size_t>(image.height()); }
+  const std::uint8_t* row(std::size_t y) const { return image.row(static_cast<int>(y)); }
+};
+
+// The zlib stream of the rows, header and checksum included. Neither
+// buffer is cleared first: both are written over before they are read.
+template <class Rows>
+std::span<const std::uint8_t> compress_rows(const Rows& image, std::unique_ptr<std::uint8_t[]>& stream) {
+  const std::size_t filtered_row_bytes = packed_row_bytes(image.width()) + 1;  // the filter type byte first
   const std::size_t image_bytes = filtered_row_bytes * image.height();
   const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(image_bytes);
-  for (std::size_t y = 0; y < image.height(); ++y) put_filtered_row(image.row(y), &rows[y * filtered_row_bytes]);
+  for (std::size_t y = 0; y < image.height(); ++y) {
+    put_filtered_row(image.row(y), image.width(), &rows[y * filtered_row_bytes]);
+  }
   libdeflate_compressor& rows_compressor = compressor();
   const std::size_t most = libdeflate_zlib_compress_bound(&rows_compressor, image_bytes);
   stream = std::make_unique_for_overwrite<std::uint8_t[]>(most);
@@ -128,21 +143,36 @@ std::uint8_t component_to_8bit(std::uint8_t component) {
   return static_cast<std::uint8_t>((component * 255 + 31) / 63);
 }
 
-void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras) {
-  const ImageRows image{screen, extras};
+namespace {
+
+// The file in one piece: the header, the palette, the text chunks, the
+// rows and the end.
+template <class Rows>
+void write_png_rows(const Rows& image, const std::array<Rgb6, 16>& palette, std::span<const PngText> texts,
+                    const ByteSink& sink) {
   std::unique_ptr<std::uint8_t[]> stream_buffer;
   const std::span<const std::uint8_t> stream = compress_rows(image, stream_buffer);
   std::vector<std::uint8_t> file;
   file.reserve(png_signature.size() + 25 + 60 + stream.size() + (stream.size() / idat_bytes + 1) * 12 + 12);
   file.assign(png_signature.begin(), png_signature.end());
-  put_chunk(file, "IHDR", header_data(static_cast<int>(image.height())));
-  put_chunk(file, "PLTE", palette_data(screen.palette()));
-  for (const PngText& text : extras.texts) put_chunk(file, "tEXt", text_data(text));
+  put_chunk(file, "IHDR", header_data(image.width(), image.height()));
+  put_chunk(file, "PLTE", palette_data(palette));
+  for (const PngText& text : texts) put_chunk(file, "tEXt", text_data(text));
   for (std::size_t at = 0; at < stream.size(); at += idat_bytes) {
     put_chunk(file, "IDAT", stream.subspan(at, std::min(idat_bytes, stream.size() - at)));
   }
   put_chunk(file, "IEND", {});
   sink(file);
+}
+
+}  // namespace
+
+void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras) {
+  write_png_rows(ScreenRows{screen, extras}, screen.palette(), extras.texts, sink);
+}
+
+void write_png(const ComposedImage& image, const ByteSink& sink, std::span<const PngText> texts) {
+  write_png_rows(ComposedRows{image}, image.palette(), texts, sink);
 }
 
 namespace {
@@ -166,6 +196,13 @@ std::vector<std::uint8_t> png_bytes_of(const Screen& screen, const PngExtras& ex
 }
 
 }  // namespace
+
+void save_composed_png(const std::string& path, const ComposedImage& image, std::span<const PngText> texts,
+                       Sync sync) {
+  add_emergency_cleanup(remove_unfinished_save);
+  safe_save(path, {.kind = png_file_kind, .sync = sync, .input_path = std::nullopt},
+            [&](const ByteSink& sink) { write_png(image, sink, texts); });
+}
 
 void ScreenFile::save(const Screen& screen, Announce announce) {
   if (!path_) return;

@@ -1,5 +1,5 @@
 // The screen saved as a PNG: 640 x 480 (taller with a caption strip
-// under it), indexed, each pixel its colour attribute, the palette in the
+// under it, or a picture put together from screens), indexed, each pixel its colour attribute, the palette in the
 // PLTE chunk, the file's name and figures in text chunks.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/safe_save.h"
+#include "platform/raster/composed_image.h"
 #include "platform/raster/screen.h"
 
 namespace kalmur {
@@ -34,6 +35,13 @@ struct PngExtras {
 // sink throws pass on to the caller. Without extras the image is the
 // screen alone, 640 x 480.
 void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras = {});
+// A picture put together from screens, as wide and as tall as it is.
+void write_png(const ComposedImage& image, const ByteSink& sink, std::span<const PngText> texts = {});
+
+// Saves a picture put together from screens to `path` by the safe save
+// (standard output for "-"), whole or not at all; throws SaveFailure.
+void save_composed_png(const std::string& path, const ComposedImage& image, std::span<const PngText> texts,
+                       Sync sync);
 
 // A 6-bit palette component as an 8-bit one: round(c x 255 / 63).
 std::uint8_t component_to_8bit(std::uint8_t component);
