@@ -119,6 +119,8 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"--figures", "--caption", "a.pat"}, "--caption saves a picture, and --figures draws none"},
       {{"--figures", "--polar", "az", "a.pat"}, "--polar saves a picture, and --figures draws none"},
       {{"--polar"}, "option '--polar' needs a text"},
+      {{"--compare"}, "--compare draws two pattern files, A and B, not 0"},
+      {{"--compare", "-", "-"}, "standard input ('-') holds one pattern file: it is named 2 times"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;
@@ -271,7 +273,7 @@ TEST(CommandLine, UsageNamesTheProgramAndEveryOption) {
   EXPECT_TRUE(usage.starts_with("Usage: kalmur1 [OPTIONS] [FILE]\n"));
   for (std::string_view option :
        {"--output", "--batch", "--help", "--version", "kalmur1.png", "--shade", "--scale", "--view", "--polar",
-        "--caption"}) {
+        "--caption", "--compare", "--compare [OPTIONS] A B"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }

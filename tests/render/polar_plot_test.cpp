@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kalmur::testing {
 namespace {
@@ -133,6 +135,56 @@ TEST(PolarPlot, MarksTheHalfPowerPoints) {
   }
   const PlotPixel away = polar_pixel(frame, 90, voltage_fraction(3));
   EXPECT_NE(screen.read_pixel(away.x, away.y), polar_mark_attribute);
+}
+
+}  // namespace
+}  // namespace kalmur::testing
+
+namespace kalmur::testing {
+namespace {
+
+// Two patterns on one plot against the larger peak: each curve in its own
+// colour at its own radius (one 6 dB under the other at half of it), and
+// the legend shows each colour beside its letter and name.
+TEST(PolarComparison, BothCurvesInTheirColoursAndALegendNamingThem) {
+  const PolarCut circle = cut_of(CutKind::Azimuth, omni);  // -4 dB everywhere
+  PolarCut lower = circle;
+  for (CutSample& sample : lower.samples) sample.level_db -= 6.0206;
+  const ComparedCut first{circle, polar_curve_attribute, "before.pat"};
+  const ComparedCut second{lower, polar_second_curve_attribute, "after.pat"};
+  Screen screen;
+  draw_polar_comparison(screen, first, second, -4.0, voltage_fraction, {"voltage", "outer ring -4.00 dB, A's peak"});
+  const PolarFrame frame;
+  for (const double angle : {0.0, 90.0, 180.0}) {
+    const PlotPixel outer = polar_pixel(frame, angle, 1.0), inner = polar_pixel(frame, angle, 0.5);
+    EXPECT_EQ(screen.read_pixel(outer.x, outer.y), polar_curve_attribute) << angle;
+    EXPECT_EQ(screen.read_pixel(inner.x, inner.y), polar_second_curve_attribute) << angle;
+  }
+  // The legend: in the column right of the plot, a row of each colour's
+  // sample piece, and text in that colour on the same rows.
+  auto rows_with = [&](int attribute, int from_x, int to_x) {
+    std::vector<int> rows;
+    for (int y = 0; y < Screen::height; ++y) {
+      for (int x = from_x; x < to_x; ++x) {
+        if (screen.read_pixel(x, y) == attribute) {
+          rows.push_back(y);
+          break;
+        }
+      }
+    }
+    return rows;
+  };
+  const int column = frame.centre_x + frame.radius + 40;
+  for (const int attribute : {polar_curve_attribute, polar_second_curve_attribute}) {
+    SCOPED_TRACE(attribute);
+    const std::vector<int> piece = rows_with(attribute, column, column + 16);
+    const std::vector<int> text = rows_with(attribute, column + 24, Screen::width);
+    ASSERT_FALSE(piece.empty());
+    EXPECT_NE(std::find(text.begin(), text.end(), piece.front()), text.end()) << "no name beside the colour";
+  }
+  // A's entry above B's.
+  EXPECT_LT(rows_with(polar_curve_attribute, column, column + 16).front(),
+            rows_with(polar_second_curve_attribute, column, column + 16).front());
 }
 
 }  // namespace

@@ -64,6 +64,48 @@ TEST(WritePng, RoundTripsPixelsAndPalette) {
   EXPECT_TRUE(std::equal(png->pixels.begin(), png->pixels.end(), screen.pixels().begin()));
 }
 
+// A picture put together from screens comes out as wide and as tall as it
+// is, every pixel and the palette as they are, an odd width's last pixel
+// too; one screen alone put together is the screen's own PNG, byte for
+// byte.
+TEST(WritePng, APictureOfScreensPutTogetherDecodesToItsPixels) {
+  Screen screen;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) screen.set_pixel(x, y, (x / 3 + y * 7) % 16);
+  }
+  screen.set_palette(5, 63 + 256 * 10);
+  ComposedImage image(2 * Screen::width + 1, 7, screen.palette());
+  image.place(screen, 7, 1, 0);
+  image.place(screen, 3, Screen::width + 1, 4);
+  std::vector<std::uint8_t> bytes;
+  write_png(image, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); },
+            std::vector<PngText>{{"File A", "a.pat"}});
+  std::optional<DecodedPng> png = decode_png(bytes);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->width, 1281u);
+  EXPECT_EQ(png->height, 7u);
+  ASSERT_EQ(png->palette.size(), 16u);
+  EXPECT_EQ(png->palette[5].red, 255);
+  EXPECT_EQ(png->palette[5].green, 40);
+  ASSERT_EQ(png->texts.size(), 1u);
+  EXPECT_EQ(png->texts[0].first, "File A");
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      ASSERT_EQ(png->pixels[static_cast<std::size_t>(y * image.width() + x)], image.pixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(image.pixel(Screen::width, 0), screen.read_pixel(Screen::width - 1, 0));
+  EXPECT_EQ(image.pixel(2 * Screen::width, 6), screen.read_pixel(Screen::width - 1, 2));
+
+  ComposedImage alone(Screen::width, Screen::height, screen.palette());
+  alone.place(screen, Screen::height, 0, 0);
+  std::vector<std::uint8_t> alone_bytes;
+  write_png(alone, [&](std::span<const std::uint8_t> chunk) {
+    alone_bytes.insert(alone_bytes.end(), chunk.begin(), chunk.end());
+  });
+  EXPECT_EQ(alone_bytes, png_of(screen));
+}
+
 std::vector<std::uint8_t> png_with_libpng_of(const Screen& screen) {
   std::vector<std::uint8_t> bytes;
   write_png_with_libpng(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); });
