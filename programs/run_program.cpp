@@ -515,7 +515,10 @@ int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
   int status = 0;
   std::optional<std::vector<ComparedPattern>> patterns = compared_patterns(runs, line, status);
   if (!patterns) return status;
-  const float peak_db = shared_peak_db((*patterns)[0], (*patterns)[1]);
+  // The voltage scale draws every level where it lies, whatever the peak.
+  const std::optional<float> peak_db = line.scale.kind == ScaleKind::Voltage
+                                           ? std::nullopt
+                                           : std::optional(shared_peak_db((*patterns)[0], (*patterns)[1]));
   std::vector<std::string> told;
   for (std::size_t at = 0; at < patterns->size(); ++at) {
     ComparedPattern& pattern = (*patterns)[at];
