@@ -77,7 +77,8 @@ FiguresDifference figures_difference(const FiguresReport& a, const FiguresReport
   difference.front_to_back_db = change_of({one.front_to_back_db}, {other.front_to_back_db});
   difference.front_to_rear_db = change_of({one.front_to_rear_db}, {other.front_to_rear_db});
   difference.beamwidth_azimuth_deg = change_of(azimuth_width(one), azimuth_width(other));
-  difference.beamwidth_elevation_deg = change_of({width_of(one.beamwidth_elevation)}, {width_of(other.beamwidth_elevation)});
+  difference.beamwidth_elevation_deg =
+      change_of({width_of(one.beamwidth_elevation)}, {width_of(other.beamwidth_elevation)});
   difference.peak_azimuth_deg = turn_of(change_of(peak_azimuth(one), peak_azimuth(other)));
   difference.peak_elevation_deg = change_of(peak_elevation(one), peak_elevation(other));
   return difference;

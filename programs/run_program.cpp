@@ -529,7 +529,9 @@ int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
                                 .kept = &pattern.picture,
                                 .peak_db = peak_db});
     if (severity(ended) > severity(status)) status = ended;
-    if (ended != 0) told.push_back(pattern.name + " ended with status " + std::to_string(ended) + ": " + what_status_says(ended));
+    if (ended != 0) {
+      told.push_back(pattern.name + " ended with status " + std::to_string(ended) + ": " + what_status_says(ended));
+    }
     if (ended == break_status || break_requested() || ending_signal() != 0) break;
   }
   const std::string path =

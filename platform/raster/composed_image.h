@@ -22,7 +22,9 @@ class ComposedImage {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::uint8_t* row(int y) const { return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)]; }
+  const std::uint8_t* row(int y) const {
+    return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+  }
   int pixel(int x, int y) const { return row(y)[x]; }
   const std::array<Rgb6, 16>& palette() const { return palette_; }
 

@@ -73,7 +73,9 @@ TEST(FiguresDifference, EachFigureItsChangeOrWhyThereIsNone) {
     std::string expected;  // the line among the lines
   };
   const auto nothing = [](FiguresReport&) {};
-  const auto peak_at = [](double azimuth) { return [azimuth](FiguresReport& r) { r.figures.peak->azimuth_deg = azimuth; }; };
+  const auto peak_at = [](double azimuth) {
+    return [azimuth](FiguresReport& r) { r.figures.peak->azimuth_deg = azimuth; };
+  };
   const auto omni = [](FiguresReport& r) {
     r.figures.omnidirectional = true;
     r.figures.beamwidth_azimuth.reset();

@@ -15,7 +15,9 @@ std::vector<std::string> rows_of(const ComposedImage& image) {
   std::vector<std::string> rows;
   for (int y = 0; y < image.height(); ++y) {
     std::string row;
-    for (int x = 0; x < image.width(); ++x) row += image.pixel(x, y) == 0 ? '.' : static_cast<char>('0' + image.pixel(x, y));
+    for (int x = 0; x < image.width(); ++x) {
+      row += image.pixel(x, y) == 0 ? '.' : static_cast<char>('0' + image.pixel(x, y));
+    }
     rows.push_back(row);
   }
   return rows;
