@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "driver/polar_sequence.h"
+#include "base/progress.h"
 #include "order/depth_sort.h"
 #include "platform/system/command.h"
 #include "platform/files/text_file.h"
@@ -106,12 +107,24 @@ TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
 // the first point is made.
 void find_peak(RunState& state, const RunOptions& options) {
   if (state.settings.scale.kind == ScaleKind::Voltage) return;
+  if (options.peak_db) {
+    state.settings.scale.peak_db = *options.peak_db;
+    return;
+  }
   TextFile file = reopen_pattern_file(state, options);
   state.settings.scale.peak_db = peak_level_db(file, state.progress).value_or(0.0f);
   file.close();
 }
 
 }  // namespace
+
+std::optional<float> pattern_peak_db(const std::string& name, const std::optional<std::string>& bytes) {
+  TextFile file = bytes ? TextFile::from_bytes(*bytes) : TextFile::open_for_input(name);
+  Unwatched progress;
+  const std::optional<float> peak = peak_level_db(file, progress);
+  file.close();
+  return peak;
+}
 
 TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);

@@ -36,6 +36,13 @@ OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
   };
 }
 
+// A GIF keeps a frame's time in hundredths of a second, at most 65535.
+std::optional<std::string> delay_in_hundredths(int ms) {
+  if (ms >= 10 && ms <= 655350 && ms % 10 == 0) return std::nullopt;
+  return "--delay takes a multiple of 10 ms from 10 to 655350 (a GIF keeps hundredths of a second), not " +
+         std::to_string(ms);
+}
+
 // The options, one line each; the help wraps each sentence beside the
 // option's names.
 void declare_options(OptionTable& options, CommandLine& line, std::optional<std::string>& polar,
@@ -73,6 +80,24 @@ void declare_options(OptionTable& options, CommandLine& line, std::optional<std:
   options.flag("--caption", line.caption,
                "save the picture as it stood when the drawing ended, with a strip under it naming the file, "
                "its title, frequency, figures and scale");
+  options.file("--animate", "GIF", line.animation,
+               "draw each FILE in turn, headless, into one looping animated GIF, a frame a FILE, each its "
+               "picture with the caption; with --scale other than voltage, all on the largest peak of them");
+  options.whole_number("--delay", "MS", line.delay_ms,
+                       "with --animate: how long each frame shows, in milliseconds (a multiple of 10 from 10 to "
+                       "655350; default 500)",
+                       delay_in_hundredths);
+}
+
+// The animation: one GIF for all the files, drawn headless.
+std::optional<std::string> animation_problem(const CommandLine& line, const OptionTable& options) {
+  if (!line.animation) {
+    if (options.given("--delay")) return "--delay goes with --animate";
+    return std::nullopt;
+  }
+  if (line.files.empty()) return "--animate needs a FILE for each frame";
+  if (line.output) return "--animate writes its frames into the GIF it names: -o goes with pictures of their own";
+  return std::nullopt;
 }
 
 // What the figures go with: one file, and no picture to save.
@@ -85,7 +110,7 @@ std::optional<std::string> figures_problem(const CommandLine& line, const Option
     return std::nullopt;
   }
   if (line.files.size() != 1) return "--figures needs one FILE";
-  for (const char* option : {"--output", "--sync", "--caption", "--polar"}) {
+  for (const char* option : {"--output", "--sync", "--caption", "--polar", "--animate"}) {
     if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
   }
   return std::nullopt;
@@ -160,6 +185,8 @@ std::optional<std::string> problem_with_files(const CommandLine& line, std::stri
   if (dashes > 1) return "standard input ('-') holds one pattern file: it is named " + std::to_string(dashes) + " times";
   if (files.size() <= 1) return std::nullopt;
   if (line.title) return "--title names one pattern: it cannot go with " + std::to_string(files.size()) + " files";
+  // The frames of an animation have no pictures of their own.
+  if (line.animation) return std::nullopt;
   if (line.output && names_standard_output(*line.output)) {
     return "standard output ('-o -') takes one picture, not " + std::to_string(files.size());
   }
@@ -180,6 +207,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   if (reading.refusal) return refused(told(*reading.refusal));
   line.action = reading.action;
   if (line.action != CommandLine::Action::Run) return line;
+  // An animation is drawn headless, with no key waits.
+  if (line.animation) line.batch = true;
+  if (std::optional<std::string> problem = animation_problem(line, options)) return refused(*problem);
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
   if (std::optional<std::string> problem = figures_problem(line, options)) return refused(*problem);
   if (polar) {
@@ -253,10 +283,14 @@ std::string usage_text(std::string_view program) {
          "       " +
          name +
          " --batch [OPTIONS] FILE...\n"
+         "       " +
+         name +
+         " --animate GIF [OPTIONS] FILE...\n"
          "Draws the antenna radiation pattern in FILE as a 3-D picture on a 640 x 480\n"
          "screen: in a window on a desktop, else saved as a PNG. Without FILE the\n"
          "program asks for the file name; a FILE of - is read from standard input.\n"
-         "With --batch each FILE is drawn in turn into a PNG of its own.\n"
+         "With --batch each FILE is drawn in turn into a PNG of its own, with --animate\n"
+         "into a frame of one animated GIF.\n"
          "\n" +
          options.options_text() +
          "\n"

@@ -34,6 +34,8 @@ struct CommandLine {
   std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::optional<PolarChoice> polar;   // a cut drawn as a polar plot instead of the surface
   bool caption = false;               // save the picture with its caption strip under it
+  std::optional<std::string> animation;  // the GIF of every FILE's captioned picture, a frame each
+  int delay_ms = 500;                 // how long each frame of the animation shows
   std::string problem;                // why the command line was refused
 };
 

@@ -9,8 +9,8 @@
 //   KALMUR_SCREEN   where the screen is saved as a PNG, unless -o names a
 //                   file. Headless runs without either save in the current
 //                   folder: to FILE's name with .png, or the profile's file.
-//                   Not looked at with more than one FILE: each has its
-//                   own picture.
+//                   Not looked at with more than one FILE (each has its
+//                   own picture) nor with --animate.
 #include "programs/run_program.h"
 
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -43,6 +44,8 @@
 #include "platform/files/text_file.h"
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
+#include "platform/files/gif_file.h"
+#include "platform/system/failure.h"
 #include "programs/command_line.h"
 #include "programs/figures_run.h"
 #include "geometry/level_scale.h"
@@ -94,6 +97,12 @@ struct DisplayChoice {
   TerminalDisplay* terminal = nullptr;
 };
 
+// Standard output takes the picture or the animation.
+bool picture_on_standard_output(const CommandLine& line) {
+  const std::optional<std::string>& picture = line.animation ? line.animation : line.output;
+  return picture && names_standard_output(*picture);
+}
+
 // A batch run never opens a window: nobody would see it before it closed.
 DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
@@ -101,7 +110,7 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   if (!choice.display) {
     // Standard output taken by the picture, the screen's text goes to
     // standard error.
-    const bool picture_on_output = line.output && names_standard_output(*line.output);
+    const bool picture_on_output = picture_on_standard_output(line);
     auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     terminal->set_program_name(profile.module_name);
@@ -130,6 +139,8 @@ struct FileRun {
   std::optional<std::string> bytes;        // the pattern read from standard input, in place of a file
   std::string shown_name;                  // how the notices name the pattern read from standard input
   std::optional<std::string> picture;      // where the screen is saved, if anywhere
+  GifAnimation* animation = nullptr;       // takes the finished picture as a frame, in place of `picture`
+  std::optional<float> peak_db;            // the peak shared by an animation's frames
 };
 
 // "kalmur: <line>" on standard error, kept clear of the terminal's text.
@@ -256,6 +267,12 @@ void save_by_ending(ScreenSaving& saving, ScreenFile& screen_file, const std::st
 // output), and the status they leave.
 int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
+  // An animation shows pictures: a run that did not end with one gives no
+  // frame.
+  if (screen_file.takes_frames()) {
+    if (status == 0) saving.save(ScreenFile::Announce::Nothing);
+    return status;
+  }
   const std::optional<std::string>& path = screen_file.path();
   if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, screen_file, *path, notices, status);
   screen_file.finish();
@@ -292,7 +309,7 @@ int status_of_picture(const RunState& state, int status) {
 // shaded surface has its colour bar (a polar plot has no level colours).
 PictureLabels::Choice labels_choice(const CommandLine& line) {
   PictureLabels::Choice choice;
-  choice.caption = line.caption;
+  choice.caption = line.caption || line.animation;
   choice.scale_name = scale_name(line.scale);
   choice.text_attribute = line.polar ? polar_text_attribute : scratch_attribute;
   if (line.shade && !line.polar) choice.bands = colour_bands(line.scale);
@@ -333,6 +350,7 @@ class Runs {
     options.scale = line_.scale;
     options.shading = line_.shade ? Shading::Ramp : Shading::Flat;
     options.polar = line_.polar;
+    options.peak_db = file.peak_db;
     on_display_lost([&] { end_without_display(state, notices, screen_file_); });
     const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
     int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);
@@ -349,7 +367,13 @@ class Runs {
     console_.start_again();
     state_->start_again();
     choice_.answers->set_first_reply(file.file);
-    screen_file_ = ScreenFile(file.picture, tell_);
+    if (file.animation) {
+      GifAnimation& animation = *file.animation;
+      screen_file_ = ScreenFile::frames_to(
+          [&animation](const Screen& picture, const PngExtras& extras) { animation.add_frame(picture, extras); });
+    } else {
+      screen_file_ = ScreenFile(file.picture, tell_);
+    }
     if (line_.sync) screen_file_.set_sync(Sync::ToDisk);
     console_.saving.set_when(screen_saves(screen_file_, headless()));
   }
@@ -390,20 +414,29 @@ std::optional<FileRun> standard_input_run(const Runs& runs, const CommandLine& l
   return run;
 }
 
-// The run of FILE (or of the file the prompt asks for) into `picture`.
-int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file,
-             std::optional<std::string> picture) {
-  FileRun run;
+// The run of FILE (or of the file the prompt asks for) into the picture
+// or the frame that `run` names.
+int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file, FileRun run) {
   if (file == standard_input_file) {
-    int status = 0;
-    std::optional<FileRun> piped = standard_input_run(runs, line, status);
-    if (!piped) return status;
-    run = std::move(*piped);
+    if (!run.bytes) {
+      int status = 0;
+      std::optional<FileRun> piped = standard_input_run(runs, line, status);
+      if (!piped) return status;
+      run.bytes = std::move(piped->bytes);
+      run.shown_name = std::move(piped->shown_name);
+    }
   } else {
     run.file = file;
   }
-  run.picture = std::move(picture);
   return runs.run(run);
+}
+
+// The run of FILE into `picture`.
+int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file,
+             std::optional<std::string> picture) {
+  FileRun run;
+  run.picture = std::move(picture);
+  return run_file(runs, line, file, std::move(run));
 }
 
 // How severe a run's ending is, for the status of a batch: a break first,
@@ -435,19 +468,17 @@ std::string named(const std::string& file) {
   return file == standard_input_file ? "standard input (-)" : file;
 }
 
-// The pictures of more than one FILE, each file in turn, in the folder
-// that -o names (made if missing) or in the current one. Every file is
-// drawn whatever the runs before it ended with, except after a break or
-// an ending signal; standard error then names each file that did not end
+// Each FILE in turn, the run of the Nth by `run_one`. Every file is drawn
+// whatever the runs before it ended with, except after a break or an
+// ending signal; standard error then names each file that did not end
 // with 0, and the status is the most severe of theirs.
-int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
-  const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
+int run_each_file(Runs& runs, const CommandLine& line, const std::function<int(std::size_t)>& run_one) {
   std::vector<std::string> told;
   int batch_status = 0;
   std::size_t next = 0;
   for (; next < line.files.size(); ++next) {
     const std::string& file = line.files[next];
-    const int status = run_file(runs, line, file, pictures[next]);
+    const int status = run_one(next);
     if (severity(status) > severity(batch_status)) batch_status = status;
     if (status != 0) {
       told.push_back(named(file) + " ended with status " + std::to_string(status) + ": " + what_status_says(status));
@@ -460,6 +491,100 @@ int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
   }
   for (const std::string& line_told : told) runs.tell(line_told);
   return batch_status;
+}
+
+// The pictures of more than one FILE, each file in turn, in the folder
+// that -o names (made if missing) or in the current one.
+int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
+  const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
+  return run_each_file(runs, line, [&](std::size_t n) { return run_file(runs, line, line.files[n], pictures[n]); });
+}
+
+// Where the animation's frames come from: each FILE, the pattern on
+// standard input read before the first run, since the common peak is
+// looked for in all of them before any is drawn. The status of a standard
+// input that could not be read, told, stands in for its run.
+struct AnimationFrames {
+  std::optional<FileRun> piped;
+  int piped_status = 0;
+  std::optional<float> peak_db;
+};
+
+// On a scale that sets every radius against the peak, the frames share
+// the largest peak of all the files, so a frame of less gain draws
+// smaller. A file that cannot be read has no say: its run reports it.
+std::optional<float> common_peak_db(const CommandLine& line, const AnimationFrames& frames) {
+  if (line.scale.kind == ScaleKind::Voltage) return std::nullopt;
+  std::optional<float> common;
+  for (const std::string& file : line.files) {
+    std::optional<float> peak;
+    try {
+      if (file != standard_input_file) {
+        peak = pattern_peak_db(file, std::nullopt);
+      } else if (frames.piped) {
+        peak = pattern_peak_db(file, frames.piped->bytes);
+      }
+    } catch (const Failure&) {
+    }
+    if (peak && (!common || *peak > *common)) common = peak;
+  }
+  return common;
+}
+
+AnimationFrames animation_frames(const Runs& runs, const CommandLine& line) {
+  AnimationFrames frames;
+  if (std::find(line.files.begin(), line.files.end(), standard_input_file) != line.files.end()) {
+    frames.piped = standard_input_run(runs, line, frames.piped_status);
+  }
+  frames.peak_db = common_peak_db(line, frames);
+  return frames;
+}
+
+// The GIF, written whole once every frame is in; none after a break, or
+// when no file gave a picture. Returns the status with the save's say.
+int save_animation(const Runs& runs, const CommandLine& line, GifAnimation& animation, int status) {
+  const std::string& path = *line.animation;
+  if (status == break_status || break_requested() || ending_signal() != 0) {
+    runs.tell(path + " is not written: the animation was broken off");
+    return status;
+  }
+  if (animation.frame_count() == 0) {
+    runs.tell(path + " is not written: no FILE gave a picture");
+    return status;
+  }
+  add_emergency_cleanup(remove_unfinished_save);
+  try {
+    safe_save(path, {.kind = gif_file_kind, .sync = line.sync ? Sync::ToDisk : Sync::No, .input_path = std::nullopt},
+              [&](const ByteSink& sink) { animation.write(sink); });
+  } catch (const SaveFailure& failure) {
+    runs.tell("cannot save the animation to " + path + ": " + failure.what());
+    return severity(unsaved_screen_status) > severity(status) ? unsaved_screen_status : status;
+  }
+  runs.tell("animation of " + std::to_string(animation.frame_count()) + " frames saved to " + path);
+  return status;
+}
+
+// Every FILE's captioned picture, in turn, a frame of one GIF. A GIF that
+// could not be saved is refused before anything is drawn.
+int run_animation(Runs& runs, const CommandLine& line) {
+  const std::string& path = *line.animation;
+  try {
+    check_save_target(path, {.kind = gif_file_kind, .sync = Sync::No, .input_path = std::nullopt});
+  } catch (const SaveFailure& failure) {
+    runs.tell("cannot save the animation to " + path + ": " + failure.what());
+    return unsaved_screen_status;
+  }
+  AnimationFrames frames = animation_frames(runs, line);
+  GifAnimation animation(line.delay_ms / 10);
+  const int status = run_each_file(runs, line, [&](std::size_t n) {
+    const std::string& file = line.files[n];
+    if (file == standard_input_file && !frames.piped) return frames.piped_status;
+    FileRun run = file == standard_input_file ? *frames.piped : FileRun{};
+    run.animation = &animation;
+    run.peak_db = frames.peak_db;
+    return run_file(runs, line, file, std::move(run));
+  });
+  return save_animation(runs, line, animation, status);
 }
 
 // The folder of a batch's pictures, made if missing, before anything is
@@ -480,10 +605,11 @@ std::optional<int> refused_picture_folder(const Profile& profile, const std::str
 // say.
 int run_with_display(const Program& program, const CommandLine& line) {
   const bool batch = line.files.size() > 1;
-  if (batch && line.output) {
+  if (batch && line.output && !line.animation) {
     if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
   }
   Runs runs(program, line);
+  if (line.animation) return run_animation(runs, line);
   if (batch) return run_batch(runs, program.profile, line);
   const std::optional<std::string> file =
       line.files.empty() ? std::nullopt : std::optional<std::string>(line.files.front());

@@ -168,6 +168,10 @@ std::vector<std::uint8_t> png_bytes_of(const Screen& screen, const PngExtras& ex
 }  // namespace
 
 void ScreenFile::save(const Screen& screen, Announce announce) {
+  if (frames_) {
+    frames_(saved_screen(screen), extras());
+    return;
+  }
   if (!path_) return;
   if (names_standard_output(*path_)) {
     // A stream takes one picture: the last screen goes out when the run ends.
