@@ -560,7 +560,8 @@ int save_animation(const Runs& runs, const CommandLine& line, GifAnimation& anim
     runs.tell("cannot save the animation to " + path + ": " + failure.what());
     return severity(unsaved_screen_status) > severity(status) ? unsaved_screen_status : status;
   }
-  runs.tell("animation of " + std::to_string(animation.frame_count()) + " frames saved to " + path);
+  const int frames = animation.frame_count();
+  runs.tell("animation of " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " saved to " + path);
   return status;
 }
 
@@ -575,6 +576,10 @@ int run_animation(Runs& runs, const CommandLine& line) {
     return unsaved_screen_status;
   }
   AnimationFrames frames = animation_frames(runs, line);
+  if (frames.piped_status == break_status) {
+    runs.tell(path + " is not written: the animation was broken off");
+    return break_status;
+  }
   GifAnimation animation(line.delay_ms / 10);
   const int status = run_each_file(runs, line, [&](std::size_t n) {
     const std::string& file = line.files[n];
