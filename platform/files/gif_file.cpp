@@ -1,12 +1,15 @@
-// The GIF writer. giflib encodes each frame into memory as it comes; the
-// file is handed to the sink whole once the last frame is in, because the
-// picture's height (the tallest frame's, which a caption's length sets)
-// stands in the file's header and is known only then.
+// The GIF writer. giflib encodes each frame into memory as it comes,
+// keeping only the frame before to find what changed; the file is handed
+// to the sink whole once the last frame is in, because the picture's
+// height (the tallest frame's, which a caption's length sets) stands in
+// the file's header and is known only then.
 #include "platform/files/gif_file.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -44,6 +47,47 @@ int append(GifFileType* gif, const GifByteType* data, int length) {
     return 0;
   }
   return length;
+}
+
+// A part of the picture, in pixels.
+struct Rectangle {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+
+// A frame's pixels, row by row, black below its own rows: what the
+// picture shows of it, whatever the height of the frames around it.
+class Rows {
+ public:
+  explicit Rows(const std::vector<std::uint8_t>& pixels) : pixels_(pixels) {}
+  int count() const { return static_cast<int>(pixels_.size() / Screen::width); }
+  const std::uint8_t* row(int y) const {
+    static constexpr std::array<std::uint8_t, Screen::width> black{};
+    return y < count() ? pixels_.data() + static_cast<std::size_t>(y) * Screen::width : black.data();
+  }
+
+ private:
+  const std::vector<std::uint8_t>& pixels_;
+};
+
+// The smallest rectangle that holds every pixel where the two differ; a
+// pixel of the top left corner where they are the same, since a frame has
+// one at least.
+Rectangle changed_part(const Rows& before, const Rows& after) {
+  Rectangle changed;
+  int top = -1, bottom = -1, left = Screen::width, right = -1;
+  for (int y = 0; y < std::max(before.count(), after.count()); ++y) {
+    const std::uint8_t* one = before.row(y);
+    const std::uint8_t* other = after.row(y);
+    if (std::equal(one, one + Screen::width, other)) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, static_cast<int>(std::mismatch(one, one + Screen::width, other).first - one));
+    int last = Screen::width - 1;
+    while (one[last] == other[last]) --last;
+    right = std::max(right, last);
+  }
+  if (top < 0) return {0, 0, 1, 1};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 ColorMapObject* colour_map_of(const std::array<Rgb6, 16>& palette) {
@@ -97,6 +141,11 @@ GifAnimation::~GifAnimation() = default;
 void GifAnimation::add_frame(const Screen& screen, const PngExtras& extras) {
   const int strip_rows = extras.strip ? std::clamp(extras.strip_rows, 0, Screen::height) : 0;
   const int height = Screen::height + strip_rows;
+  std::vector<std::uint8_t> pixels(screen.pixels().begin(), screen.pixels().end());
+  if (extras.strip) {
+    pixels.insert(pixels.end(), extras.strip->pixels().begin(),
+                  extras.strip->pixels().begin() + static_cast<std::ptrdiff_t>(strip_rows) * Screen::width);
+  }
   if (!encoder_) {
     encoder_ = std::make_unique<Encoder>(bytes_);
     palette_ = screen.palette();
@@ -113,25 +162,32 @@ void GifAnimation::add_frame(const Screen& screen, const PngExtras& extras) {
     encoder_->check(EGifPutExtensionTrailer(gif));
   }
   GifFileType* gif = encoder_->gif;
+  // Each frame stays under the next, which draws only what changes.
   GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_BACKGROUND;
+  control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = delay_centiseconds_;
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType extension[4];
   const std::size_t extension_bytes = EGifGCBToExtension(&control, extension);
   encoder_->check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(extension_bytes), extension));
+
+  const Rows before(previous_), after(pixels);
+  // In new colours every pixel shown changes, the same numbers or not.
+  const bool recoloured = frame_count_ > 0 && screen.palette() != previous_palette_;
+  Rectangle part = changed_part(before, after);
+  if (frame_count_ == 0 || recoloured) part = {0, 0, Screen::width, std::max(before.count(), after.count())};
   ColorMapObject* own_map = screen.palette() == palette_ ? nullptr : colour_map_of(screen.palette());
-  const int put = EGifPutImageDesc(gif, 0, 0, Screen::width, height, false, own_map);
+  const int put = EGifPutImageDesc(gif, part.left, part.top, part.width, part.height, false, own_map);
   if (own_map) GifFreeMapObject(own_map);
   encoder_->check(put);
   // giflib masks the pixels of the row it is given in place: it gets a copy.
   GifPixelType row[Screen::width];
-  for (int y = 0; y < height; ++y) {
-    const Screen& source = y < Screen::height ? screen : *extras.strip;
-    const int source_y = y < Screen::height ? y : y - Screen::height;
-    std::copy_n(source.pixels().data() + static_cast<std::size_t>(source_y) * Screen::width, Screen::width, row);
-    encoder_->check(EGifPutLine(gif, row, Screen::width));
+  for (int y = part.top; y < part.top + part.height; ++y) {
+    std::copy_n(after.row(y) + part.left, part.width, row);
+    encoder_->check(EGifPutLine(gif, row, part.width));
   }
+  previous_ = std::move(pixels);
+  previous_palette_ = screen.palette();
   ++frame_count_;
   tallest_ = std::max(tallest_, height);
 }

@@ -2,6 +2,12 @@
 // strip under it, as the PNG holds it, 4 bits a pixel with the screen's 16
 // colours as the palette, so a frame's pixels are the PNG's pixels. The
 // animation loops for ever.
+//
+// The pictures of a sweep differ from one to the next only where the
+// surface and the caption's numbers change (a quarter of the pixels), so
+// each frame after the first holds only the rectangle where it differs
+// from the one before, drawn over it: the picture shown is the new one,
+// pixel for pixel, in a third of the bytes and of the time.
 #pragma once
 
 #include <cstdint>
@@ -30,12 +36,11 @@ class GifAnimation {
 
   // Encodes the screen, with the top rows of the extras' strip under it,
   // as the next frame. The first frame's palette is the animation's; a
-  // frame of other colours carries its own.
+  // frame of other colours carries its own, and is whole.
   void add_frame(const Screen& screen, const PngExtras& extras = {});
   int frame_count() const { return frame_count_; }
   // The whole file into the sink: its picture as tall as the tallest
-  // frame, each frame clearing to black before the next, so a shorter one
-  // shows nothing of the one before. Needs a frame; ends the animation.
+  // frame, black below a shorter one. Needs a frame; ends the animation.
   void write(const ByteSink& sink);
 
  private:
@@ -44,7 +49,9 @@ class GifAnimation {
   int delay_centiseconds_;
   int frame_count_ = 0;
   int tallest_ = 0;
-  std::array<Rgb6, 16> palette_{};
+  std::array<Rgb6, 16> palette_{};           // the animation's
+  std::array<Rgb6, 16> previous_palette_{};  // the frame before's
+  std::vector<std::uint8_t> previous_;       // the frame before's pixels, row by row
   std::vector<std::uint8_t> bytes_;
 };
 

@@ -89,10 +89,11 @@ grep -q 'animation of 2 frames saved to -' "$tmp/err" || fail "kalmur1 --animate
 
 # An ending signal ends the animation with no GIF: SIGTERM comes while the
 # pattern on standard input is read, before the first file is drawn, from
-# a FIFO whose writer stays open.
+# a FIFO whose writer stays open. The writer gets past more than a pipe
+# holds, and marks that it did, only once the program reads.
 set_up gif
 mkfifo "$tmp/fifo"
-{ printf 'A PATTERN THAT NEVER ENDS\r\n' && : >"$tmp/taken" && exec sleep 30; } >"$tmp/fifo" &
+{ head -c 1000000 /dev/zero | tr '\0' ' ' && : >"$tmp/taken" && exec sleep 30; } >"$tmp/fifo" &
 writer=$!
 (cd "$work" && KALMUR_DISPLAY=none exec "$build/kalmur" --animate out.gif "$a" - "$b" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err") &
 run=$!

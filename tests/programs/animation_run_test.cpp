@@ -74,11 +74,16 @@ DecodedPng single_picture(const std::string& program, const std::string& file, c
   return png.value_or(DecodedPng{});
 }
 
-// Whether the frame holds the PNG's pixels and palette; a mismatch keeps
-// the PNG and the GIF where a person can look at them.
-::testing::AssertionResult same_pixels(const DecodedGifFrame& frame, const DecodedPng& png, const fs::path& gif) {
-  bool same = static_cast<std::uint32_t>(frame.width) == png.width &&
-              static_cast<std::uint32_t>(frame.height) == png.height && frame.pixels == png.pixels &&
+// Whether the picture shown after a frame is the PNG's, pixels and
+// palette, black below it; a mismatch keeps the GIF where a person can
+// look at it.
+::testing::AssertionResult same_pixels(const DecodedGif& gif, std::size_t frame_number, const DecodedPng& png,
+                                       const fs::path& gif_path) {
+  const std::vector<std::uint8_t> shown = shown_pictures(gif)[frame_number];
+  const DecodedGifFrame& frame = gif.frames[frame_number];
+  std::vector<std::uint8_t> expected = png.pixels;
+  expected.resize(static_cast<std::size_t>(gif.width) * gif.height, 0);
+  bool same = static_cast<std::uint32_t>(gif.width) == png.width && shown == expected &&
               frame.palette.size() == png.palette.size();
   for (std::size_t i = 0; same && i < png.palette.size(); ++i) {
     same = frame.palette[i].Red == png.palette[i].red && frame.palette[i].Green == png.palette[i].green &&
@@ -87,8 +92,8 @@ DecodedPng single_picture(const std::string& program, const std::string& file, c
   if (same) return ::testing::AssertionSuccess();
   const fs::path kept = fs::path(::testing::TempDir()) / "animation_run_mismatch";
   fs::create_directories(kept);
-  fs::copy_file(gif, kept / gif.filename(), fs::copy_options::overwrite_existing);
-  return ::testing::AssertionFailure() << "a frame of " << frame.width << " x " << frame.height
+  fs::copy_file(gif_path, kept / gif_path.filename(), fs::copy_options::overwrite_existing);
+  return ::testing::AssertionFailure() << "the picture shown after frame " << frame_number
                                        << " differs from the single run's PNG of " << png.width << " x " << png.height
                                        << "; the GIF is kept in " << kept;
 }
@@ -121,7 +126,7 @@ TEST(AnimationRun, EachFrameIsTheCaptionedPictureOfItsFileAlone) {
     ASSERT_EQ(gif->frames.size(), files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
       SCOPED_TRACE(files[i]);
-      EXPECT_TRUE(same_pixels(gif->frames[i], single_picture(program, files[i], ""), folder / "sweep.gif"));
+      EXPECT_TRUE(same_pixels(*gif, i, single_picture(program, files[i], ""), folder / "sweep.gif"));
       EXPECT_EQ(gif->frames[i].delay_centiseconds, 50);
     }
     // Every file's report on standard output, as a batch prints them.
@@ -134,14 +139,8 @@ TEST(AnimationRun, EachFrameIsTheCaptionedPictureOfItsFileAlone) {
 }
 
 // The pixels of the level colours in the picture above the caption.
-long surface_pixels(const DecodedGifFrame& frame) {
-  const auto picture_end = frame.pixels.begin() + 640 * 480;
-  return std::count_if(frame.pixels.begin(), picture_end,
-                       [](std::uint8_t attribute) { return attribute >= first_level_attribute; });
-}
-
-long surface_pixels(const DecodedPng& png) {
-  return std::count_if(png.pixels.begin(), png.pixels.begin() + 640 * 480,
+long surface_pixels(const std::vector<std::uint8_t>& pixels) {
+  return std::count_if(pixels.begin(), pixels.begin() + 640 * 480,
                        [](std::uint8_t attribute) { return attribute >= first_level_attribute; });
 }
 
@@ -169,15 +168,15 @@ TEST(AnimationRun, WithAScaleTheFramesShareTheLargestPeak) {
   const std::optional<DecodedGif> gif = animation_in(folder / "power.gif");
   ASSERT_TRUE(gif);
   ASSERT_EQ(gif->frames.size(), files.size());
+  const std::vector<std::vector<std::uint8_t>> shown = shown_pictures(*gif);
   for (std::size_t i = 0; i < files.size(); ++i) {
     SCOPED_TRACE(files[i]);
-    const DecodedGifFrame& frame = gif->frames[i];
-    EXPECT_EQ(frame.delay_centiseconds, 12);
+    EXPECT_EQ(gif->frames[i].delay_centiseconds, 12);
     const DecodedPng alone = single_picture("kalmur", files[i], "--scale power");
     if (largest_table(files[i])) {
-      EXPECT_TRUE(same_pixels(frame, alone, folder / "power.gif"));
+      EXPECT_TRUE(same_pixels(*gif, i, alone, folder / "power.gif"));
     } else {
-      EXPECT_LT(surface_pixels(frame), surface_pixels(alone));
+      EXPECT_LT(surface_pixels(shown[i]), surface_pixels(alone.pixels));
     }
   }
   EXPECT_EQ(std::count_if(files.begin(), files.end(), largest_table), 1);

@@ -4,6 +4,8 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -101,6 +103,32 @@ inline std::optional<DecodedGif> decode_gif(std::span<const std::uint8_t> bytes)
   }
   DGifCloseFile(gif, &error);
   return decoded;
+}
+
+// What a viewer shows after each frame: the frames drawn one over another
+// at their places on a black picture of the file's size, each frame's
+// disposal done before the next is drawn. One palette index a pixel.
+inline std::vector<std::vector<std::uint8_t>> shown_pictures(const DecodedGif& gif) {
+  const std::size_t width = static_cast<std::size_t>(gif.width);
+  std::vector<std::uint8_t> canvas(width * static_cast<std::size_t>(gif.height), 0);
+  std::vector<std::vector<std::uint8_t>> shown;
+  for (const DecodedGifFrame& frame : gif.frames) {
+    const std::vector<std::uint8_t> before = canvas;
+    for (int y = 0; y < frame.height; ++y) {
+      for (int x = 0; x < frame.width; ++x) {
+        const std::size_t at = static_cast<std::size_t>(frame.top + y) * width + static_cast<std::size_t>(frame.left + x);
+        if (at < canvas.size()) canvas[at] = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+      }
+    }
+    shown.push_back(canvas);
+    if (frame.disposal == DISPOSE_PREVIOUS) canvas = before;
+    if (frame.disposal != DISPOSE_BACKGROUND) continue;
+    for (int y = 0; y < frame.height; ++y) {
+      const std::size_t row = static_cast<std::size_t>(frame.top + y) * width + static_cast<std::size_t>(frame.left);
+      std::fill_n(canvas.begin() + static_cast<std::ptrdiff_t>(row), frame.width, 0);
+    }
+  }
+  return shown;
 }
 
 }  // namespace kalmur::testing

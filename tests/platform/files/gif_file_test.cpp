@@ -1,6 +1,7 @@
 // The animation writer, checked by decoding its output with giflib: the
-// picture's size, the loop, each frame's pixels, palette, time and
-// disposal, and the kind a save tells a GIF by.
+// picture's size, the loop, the picture shown after each frame, the part
+// of it each frame holds, the palette and time, and the kind a save tells
+// a GIF by.
 #include "platform/files/gif_file.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,19 @@ void expect_palette(const DecodedGifFrame& frame, const Screen& screen) {
   }
 }
 
+// What the picture should show after a frame: its rows, black below them
+// down to the file's height.
+std::vector<std::uint8_t> padded(std::vector<std::uint8_t> rows, int height) {
+  rows.resize(static_cast<std::size_t>(height) * Screen::width, 0);
+  return rows;
+}
+
 // Frames of three heights, the tallest in the middle, the last in other
-// colours; each screen is changed after its frame is in, which the frame
-// must not show, and a strip's rows below its caption never show.
-TEST(GifAnimation, EachFrameDecodesToItsPictureInALoopingGif) {
+// colours; each screen is changed after its frame is in, which the
+// animation must not show, and a strip's rows below its caption never
+// show. After each frame the picture shown is that frame's, black below
+// it.
+TEST(GifAnimation, ThePictureShownAfterEachFrameIsThatFrame) {
   Screen first = patterned(1), second = patterned(2), third = patterned(3);
   Screen tall_strip = patterned(4), short_strip = patterned(5);
   third.set_palette(2, 42 + 256 * 63 + 65536 * 21);
@@ -69,20 +79,58 @@ TEST(GifAnimation, EachFrameDecodesToItsPictureInALoopingGif) {
   EXPECT_EQ(gif->bits_per_pixel, 4);
   EXPECT_TRUE(gif->loops_for_ever);
   ASSERT_EQ(gif->frames.size(), 3u);
+  const std::vector<std::vector<std::uint8_t>> shown = shown_pictures(*gif);
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const DecodedGifFrame& frame = gif->frames[i];
-    EXPECT_EQ(frame.left, 0);
-    EXPECT_EQ(frame.top, 0);
-    EXPECT_EQ(frame.width, 640);
-    EXPECT_EQ(static_cast<std::size_t>(frame.width * frame.height), expected[i].size());
-    EXPECT_TRUE(frame.pixels == expected[i]);
-    EXPECT_EQ(frame.delay_centiseconds, 37);
-    EXPECT_EQ(frame.disposal, DISPOSE_BACKGROUND);
-    EXPECT_EQ(frame.own_palette, i == 2);
+    EXPECT_TRUE(shown[i] == padded(expected[i], 520));
+    EXPECT_EQ(gif->frames[i].delay_centiseconds, 37);
+    EXPECT_EQ(gif->frames[i].own_palette, i == 2);
   }
   expect_palette(gif->frames[0], Screen());
   expect_palette(gif->frames[2], third);
+}
+
+// Each frame after the first holds only the rectangle where it differs
+// from the frame before, black below a frame counting as its pixels; a
+// frame in new colours is whole, and a frame like the one before holds
+// one pixel.
+TEST(GifAnimation, AFrameHoldsWhereItDiffersFromTheOneBefore) {
+  Screen strip = patterned(3);
+  Screen base = patterned(2);
+  Screen two_pixels = base;
+  two_pixels.set_pixel(100, 200, (base.pixels()[200 * 640 + 100] + 1) % 16);
+  two_pixels.set_pixel(30, 210, (base.pixels()[210 * 640 + 30] + 1) % 16);
+  Screen recoloured = two_pixels;
+  recoloured.set_palette(5, 63);
+  struct Case {
+    const Screen* screen;
+    int strip_rows;
+    int left, top, width, height;
+  };
+  const Case cases[] = {
+      {&base, 0, 0, 0, 640, 480},             // the first, whole
+      {&two_pixels, 0, 30, 200, 71, 11},      // the two pixels' rectangle
+      {&two_pixels, 0, 0, 0, 1, 1},           // nothing changed
+      {&two_pixels, 20, 0, 480, 640, 20},     // the strip's rows, under the same screen
+      {&two_pixels, 0, 0, 480, 640, 20},      // the strip gone: black where it was
+      {&recoloured, 0, 0, 0, 640, 480},       // new colours
+  };
+  GifAnimation animation(50);
+  for (const Case& c : cases) animation.add_frame(*c.screen, {.strip = &strip, .strip_rows = c.strip_rows, .texts = {}});
+  const std::optional<DecodedGif> gif = decode_gif(gif_of(animation));
+  ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->frames.size(), std::size(cases));
+  const std::vector<std::vector<std::uint8_t>> shown = shown_pictures(*gif);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const Case& c = cases[i];
+    const DecodedGifFrame& frame = gif->frames[i];
+    EXPECT_EQ(frame.left, c.left);
+    EXPECT_EQ(frame.top, c.top);
+    EXPECT_EQ(frame.width, c.width);
+    EXPECT_EQ(frame.height, c.height);
+    EXPECT_TRUE(shown[i] == padded(rows_of(*c.screen, &strip, c.strip_rows), 500));
+  }
 }
 
 TEST(GifFileKind, ToldByTheSignature) {
