@@ -18,7 +18,7 @@ struct CommandLine {
   Action action = Action::Run;
   // The pattern files, drawn in turn, each the reply to its run's
   // file-name prompt ("-": standard input); none: the prompt asks. More
-  // than one come with --batch only.
+  // than one come with --batch or --animate only.
   std::vector<std::string> files;
   // Where the screen is saved; with more than one file, the folder of
   // their pictures.

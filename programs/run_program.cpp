@@ -610,7 +610,7 @@ std::optional<int> refused_picture_folder(const Profile& profile, const std::str
 // say.
 int run_with_display(const Program& program, const CommandLine& line) {
   const bool batch = line.files.size() > 1;
-  if (batch && line.output && !line.animation) {
+  if (batch && line.output) {
     if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
   }
   Runs runs(program, line);
