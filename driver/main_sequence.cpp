@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "driver/polar_sequence.h"
+#include "base/progress.h"
 #include "order/depth_sort.h"
 #include "platform/system/command.h"
 #include "platform/files/text_file.h"
@@ -116,6 +117,14 @@ void find_peak(RunState& state, const RunOptions& options) {
 }
 
 }  // namespace
+
+std::optional<float> pattern_peak_db(const std::string& name, const std::optional<std::string>& bytes) {
+  TextFile file = bytes ? TextFile::from_bytes(*bytes) : TextFile::open_for_input(name);
+  Unwatched progress;
+  const std::optional<float> peak = peak_level_db(file, progress);
+  file.close();
+  return peak;
+}
 
 TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file(state, options);

@@ -48,9 +48,10 @@ struct RunOptions {
   Shading shading = Shading::Flat;
   // A polar plot of a cut in place of the picture.
   std::optional<PolarChoice> polar{};
-  // The peak a scale other than voltage sets every radius against, in
-  // place of the file's own: patterns drawn to be compared share the
-  // largest of their peaks, so one with less gain draws smaller.
+  // On a scale that sets every radius against the peak: the peak to set
+  // them against in place of the file's own, so that the pictures of many
+  // files share one (an animation's frames, two patterns compared), and
+  // one with less gain draws smaller.
   std::optional<float> peak_db{};
 };
 
@@ -73,6 +74,11 @@ TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& option
 // The picture is complete: the cursor below it, the screen shown, the
 // notices told, then the key that ends the drawing.
 void wait_at_the_end(RunState& state, RunNotices* notices);
+
+// The largest level of a pattern, as a run on a scale that needs the peak
+// finds it: of the file `name`, or of `bytes` where given; nothing without
+// a sample. Failures leave as exceptions.
+std::optional<float> pattern_peak_db(const std::string& name, const std::optional<std::string>& bytes);
 
 // The exit status of a run that met a fault of the program (EX_SOFTWARE).
 inline constexpr int internal_error_status = 70;

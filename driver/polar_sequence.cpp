@@ -89,7 +89,10 @@ void draw_polar_cut(RunState& state, const RunOptions& options) {
   const RadiusFraction fraction = [scale](double below_db) {
     return static_cast<double>(radius_fraction(scale, below_db));
   };
-  draw_polar_plot(state.screen, cut, reading.report.figures.peak_db.value_or(0), fraction, labels);
+  const double peak_db = options.peak_db && options.scale.kind != ScaleKind::Voltage
+                            ? *options.peak_db
+                            : reading.report.figures.peak_db.value_or(0);
+  draw_polar_plot(state.screen, cut, peak_db, fraction, labels);
   state.progress.frame();
 
   state.progress.enter(Phase::EndStep);

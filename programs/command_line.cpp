@@ -36,6 +36,13 @@ OptionTable::Take view_into(View& field, std::optional<std::string>& typed) {
   };
 }
 
+// A GIF keeps a frame's time in hundredths of a second, at most 65535.
+std::optional<std::string> delay_in_hundredths(int ms) {
+  if (ms >= 10 && ms <= 655350 && ms % 10 == 0) return std::nullopt;
+  return "--delay takes a multiple of 10 ms from 10 to 655350 (a GIF keeps hundredths of a second), not " +
+         std::to_string(ms);
+}
+
 // The options, one line each; the help wraps each sentence beside the
 // option's names.
 void declare_options(OptionTable& options, CommandLine& line, std::optional<std::string>& polar,
@@ -73,10 +80,28 @@ void declare_options(OptionTable& options, CommandLine& line, std::optional<std:
   options.flag("--caption", line.caption,
                "save the picture as it stood when the drawing ended, with a strip under it naming the file, "
                "its title, frequency, figures and scale");
+  options.file("--animate", "GIF", line.animation,
+               "draw each FILE in turn, headless, into one looping animated GIF, a frame a FILE, each its "
+               "picture with the caption; with --scale other than voltage, all on the largest peak of them");
+  options.whole_number("--delay", "MS", line.delay_ms,
+                       "with --animate: how long each frame shows, in milliseconds (a multiple of 10 from 10 to "
+                       "655350; default 500)",
+                       delay_in_hundredths);
   options.flag("--compare", line.compare,
                "draw two FILEs, A and B, side by side on one scale into one PNG 1280 wide (without -o: A_vs_B.png "
                "in the current folder), their captions and the differences of their figures (B - A) under them; "
                "with --polar both cuts on one plot; headless, as --batch");
+}
+
+// The animation: one GIF for all the files, drawn headless.
+std::optional<std::string> animation_problem(const CommandLine& line, const OptionTable& options) {
+  if (!line.animation) {
+    if (options.given("--delay")) return "--delay goes with --animate";
+    return std::nullopt;
+  }
+  if (line.files.empty()) return "--animate needs a FILE for each frame";
+  if (line.output) return "--animate writes its frames into the GIF it names: -o goes with pictures of their own";
+  return std::nullopt;
 }
 
 // What the figures go with: one file, and no picture to save.
@@ -89,7 +114,7 @@ std::optional<std::string> figures_problem(const CommandLine& line, const Option
     return std::nullopt;
   }
   if (line.files.size() != 1) return "--figures needs one FILE";
-  for (const char* option : {"--output", "--sync", "--caption", "--polar"}) {
+  for (const char* option : {"--output", "--sync", "--caption", "--polar", "--animate"}) {
     if (options.given(option)) return std::string(option) + " saves a picture, and --figures draws none";
   }
   return std::nullopt;
@@ -157,6 +182,7 @@ CommandLine refused(std::string problem) {
 // What the files of a run cannot go with.
 std::optional<std::string> problem_with_files(const CommandLine& line, std::string_view program) {
   const std::vector<std::string>& files = line.files;
+  if (line.compare && line.animation) return "--compare and --animate each make one picture of their own";
   if (line.compare && files.size() != 2) {
     return "--compare draws two pattern files, A and B, not " + std::to_string(files.size());
   }
@@ -168,6 +194,8 @@ std::optional<std::string> problem_with_files(const CommandLine& line, std::stri
   // A comparison makes one picture of both.
   if (files.size() <= 1 || line.compare) return std::nullopt;
   if (line.title) return "--title names one pattern: it cannot go with " + std::to_string(files.size()) + " files";
+  // The frames of an animation have no pictures of their own.
+  if (line.animation) return std::nullopt;
   if (line.output && names_standard_output(*line.output)) {
     return "standard output ('-o -') takes one picture, not " + std::to_string(files.size());
   }
@@ -188,6 +216,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments, std:
   if (reading.refusal) return refused(told(*reading.refusal));
   line.action = reading.action;
   if (line.action != CommandLine::Action::Run) return line;
+  // An animation is drawn headless, with no key waits.
+  if (line.animation) line.batch = true;
+  if (std::optional<std::string> problem = animation_problem(line, options)) return refused(*problem);
   // A comparison runs headless and waits for no key, as a batch does.
   line.batch = line.batch || line.compare;
   if (std::optional<std::string> problem = problem_with_files(line, program)) return refused(*problem);
@@ -265,12 +296,16 @@ std::string usage_text(std::string_view program) {
          " --batch [OPTIONS] FILE...\n"
          "       " +
          name +
+         " --animate GIF [OPTIONS] FILE...\n"
+         "       " +
+         name +
          " --compare [OPTIONS] A B\n"
          "Draws the antenna radiation pattern in FILE as a 3-D picture on a 640 x 480\n"
          "screen: in a window on a desktop, else saved as a PNG. Without FILE the\n"
          "program asks for the file name; a FILE of - is read from standard input.\n"
-         "With --batch each FILE is drawn in turn into a PNG of its own; with --compare\n"
-         "two are drawn side by side into one.\n"
+         "With --batch each FILE is drawn in turn into a PNG of its own, with --animate\n"
+         "into a frame of one animated GIF; with --compare two are drawn side by side\n"
+         "into one PNG.\n"
          "\n" +
          options.options_text() +
          "\n"

@@ -18,7 +18,7 @@ struct CommandLine {
   Action action = Action::Run;
   // The pattern files, drawn in turn, each the reply to its run's
   // file-name prompt ("-": standard input); none: the prompt asks. More
-  // than one come with --batch only.
+  // than one come with --batch or --animate only.
   std::vector<std::string> files;
   // Where the screen is saved; with more than one file, the folder of
   // their pictures.
@@ -34,6 +34,8 @@ struct CommandLine {
   std::optional<std::string> view_given;  // --view's value as typed, for the notices
   std::optional<PolarChoice> polar;   // a cut drawn as a polar plot instead of the surface
   bool caption = false;               // save the picture with its caption strip under it
+  std::optional<std::string> animation;  // the GIF of every FILE's captioned picture, a frame each
+  int delay_ms = 500;                 // how long each frame of the animation shows
   bool compare = false;               // the two files side by side in one picture
   std::string problem;                // why the command line was refused
 };

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "base/progress.h"
+#include "driver/main_sequence.h"
 #include "driver/polar_sequence.h"
 #include "figures/figures_difference.h"
 #include "geometry/level_scale.h"
-#include "input/pattern_reader.h"
 #include "platform/system/failure.h"
 #include "render/caption_strip.h"
 
@@ -22,11 +22,10 @@ TextFile opened(const ComparedPattern& pattern) {
   return pattern.bytes ? TextFile::from_bytes(*pattern.bytes) : TextFile::open_for_input(pattern.reply);
 }
 
+// A file that cannot be read has no say: its run reports it.
 std::optional<float> largest_level_db(const ComparedPattern& pattern) {
   try {
-    TextFile file = opened(pattern);
-    Unwatched progress;
-    return peak_level_db(file, progress);
+    return pattern_peak_db(pattern.reply, pattern.bytes);
   } catch (const Failure&) {
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 // here once both runs have drawn.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,16 @@
 #include "driver/figures_sequence.h"
 #include "platform/files/screen_file.h"
 #include "platform/raster/composed_image.h"
-#include "programs/picture_labels.h"
 #include "render/polar_plot.h"
 
 namespace kalmur {
+
+// A run's picture as it stood when the drawing ended, and its caption,
+// kept for the comparison rather than saved.
+struct CaptionedPicture {
+  std::unique_ptr<Screen> picture, strip;
+  int strip_rows = 0;
+};
 
 // One of the two patterns.
 struct ComparedPattern {

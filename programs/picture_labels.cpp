@@ -48,28 +48,24 @@ std::optional<FiguresReport> figures_of_file(const std::string& name, const std:
 }
 
 void PictureLabels::file_opened(const std::string& name) {
-  if (!screen_file_.path()) return;
+  if (!screen_file_.saves()) return;
   screen_file_.set_texts({{"File", name}});
 }
 
 void PictureLabels::file_read(const std::string& name, const std::optional<std::string>& bytes) {
-  if (!screen_file_.path() && !kept_) return;
+  if (!screen_file_.saves()) return;
   report_ = figures_of_file(name, bytes);
   if (report_) screen_file_.set_texts(png_texts(*report_));
 }
 
 void PictureLabels::picture_drawn(const Screen& screen) {
-  if (!choice_.caption || (!screen_file_.path() && !kept_)) return;
+  if (!choice_.caption || !screen_file_.saves()) return;
   Caption caption;
   if (report_) caption.lines = caption_lines(*report_, choice_.scale_name);
   caption.bands = choice_.bands;
   caption.text_attribute = choice_.text_attribute;
   auto strip = std::make_unique<Screen>();
   const int rows = draw_caption_strip(*strip, caption);
-  if (kept_) {
-    *kept_ = {std::make_unique<Screen>(screen), std::move(strip), rows};
-    return;
-  }
   screen_file_.set_caption(screen, *strip, rows);
 }
 

@@ -3,7 +3,6 @@
 // under the picture.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,14 +31,7 @@ std::vector<ColourBand> colour_bands(const LevelScale& scale);
 std::optional<FiguresReport> figures_of_file(const std::string& name,
                                              const std::optional<std::string>& bytes = std::nullopt);
 
-// A run's picture as it stood when the drawing ended, and its caption,
-// kept in memory rather than saved: a comparison puts two side by side.
-struct CaptionedPicture {
-  std::unique_ptr<Screen> picture, strip;
-  int strip_rows = 0;
-};
-
-// Follows a drawing run for its screen file (or for the picture it keeps): the chunks as soon as the file
+// Follows a drawing run for its screen file: the chunks as soon as the file
 // is open and again once it is read, and the caption when the drawing ends.
 class PictureLabels {
  public:
@@ -49,8 +41,7 @@ class PictureLabels {
     int text_attribute = 15;              // bright in the picture's palette
     std::vector<ColourBand> bands;        // the colour bar of a shaded picture; none without
   };
-  PictureLabels(ScreenFile& screen_file, Choice choice, CaptionedPicture* kept = nullptr)
-      : screen_file_(screen_file), choice_(std::move(choice)), kept_(kept) {}
+  PictureLabels(ScreenFile& screen_file, Choice choice) : screen_file_(screen_file), choice_(std::move(choice)) {}
 
   void file_opened(const std::string& name);
   void file_read(const std::string& name, const std::optional<std::string>& bytes = std::nullopt);
@@ -59,7 +50,6 @@ class PictureLabels {
  private:
   ScreenFile& screen_file_;
   Choice choice_;
-  CaptionedPicture* kept_;
   std::optional<FiguresReport> report_;
 };
 

@@ -9,8 +9,8 @@
 //   KALMUR_SCREEN   where the screen is saved as a PNG, unless -o names a
 //                   file. Headless runs without either save in the current
 //                   folder: to FILE's name with .png, or the profile's file.
-//                   Not looked at with more than one FILE: each has its
-//                   own picture.
+//                   Not looked at with more than one FILE (each has its
+//                   own picture) nor with --animate.
 #include "programs/run_program.h"
 
 #include <sys/stat.h>
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -43,6 +44,8 @@
 #include "platform/files/text_file.h"
 #include "platform/display/terminal_display.h"
 #include "platform/display/window_display.h"
+#include "platform/files/gif_file.h"
+#include "platform/system/failure.h"
 #include "programs/command_line.h"
 #include "programs/comparison.h"
 #include "programs/figures_run.h"
@@ -95,6 +98,12 @@ struct DisplayChoice {
   TerminalDisplay* terminal = nullptr;
 };
 
+// Standard output takes the picture or the animation.
+bool picture_on_standard_output(const CommandLine& line) {
+  const std::optional<std::string>& picture = line.animation ? line.animation : line.output;
+  return picture && names_standard_output(*picture);
+}
+
 // A batch run never opens a window: nobody would see it before it closed.
 DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   DisplayChoice choice;
@@ -102,7 +111,7 @@ DisplayChoice choose_display(const Profile& profile, const CommandLine& line) {
   if (!choice.display) {
     // Standard output taken by the picture, the screen's text goes to
     // standard error.
-    const bool picture_on_output = line.output && names_standard_output(*line.output);
+    const bool picture_on_output = picture_on_standard_output(line);
     auto terminal = std::make_unique<TerminalDisplay>(STDIN_FILENO, picture_on_output ? STDERR_FILENO : STDOUT_FILENO);
     terminal->set_key_wait_notice(std::string(profile.module_name) + ": waiting for a key (any key goes on)");
     terminal->set_program_name(profile.module_name);
@@ -131,8 +140,9 @@ struct FileRun {
   std::optional<std::string> bytes;        // the pattern read from standard input, in place of a file
   std::string shown_name;                  // how the notices name the pattern read from standard input
   std::optional<std::string> picture;      // where the screen is saved, if anywhere
-  CaptionedPicture* kept = nullptr;        // where a comparison keeps the captioned picture instead
-  std::optional<float> peak_db;            // the peak shared with the pattern it is compared with
+  GifAnimation* animation = nullptr;       // takes the finished picture as a frame, in place of `picture`
+  CaptionedPicture* kept = nullptr;        // takes the finished picture with its caption, in place of `picture`
+  std::optional<float> peak_db;            // the peak shared by an animation's frames, or by two compared
 };
 
 // "kalmur: <line>" on standard error, kept clear of the terminal's text.
@@ -259,6 +269,12 @@ void save_by_ending(ScreenSaving& saving, ScreenFile& screen_file, const std::st
 // output), and the status they leave.
 int save_at_the_end(const Profile& profile, ScreenSaving& saving, ScreenFile& screen_file,
                     const StandardErrorNotices& notices, int status) {
+  // An animation shows pictures: a run that did not end with one gives no
+  // frame.
+  if (screen_file.takes_frames()) {
+    if (status == 0) saving.save(ScreenFile::Announce::Nothing);
+    return status;
+  }
   const std::optional<std::string>& path = screen_file.path();
   if (path && saving.when() == ScreenSaving::When::AtTheEnd) save_by_ending(saving, screen_file, *path, notices, status);
   screen_file.finish();
@@ -295,7 +311,7 @@ int status_of_picture(const RunState& state, int status) {
 // shaded surface has its colour bar (a polar plot has no level colours).
 PictureLabels::Choice labels_choice(const CommandLine& line) {
   PictureLabels::Choice choice;
-  choice.caption = line.caption || line.compare;
+  choice.caption = line.caption || line.animation || line.compare;
   choice.scale_name = scale_name(line.scale);
   choice.text_attribute = line.polar ? polar_text_attribute : scratch_attribute;
   if (line.shade && !line.polar) choice.bands = colour_bands(line.scale);
@@ -326,7 +342,7 @@ class Runs {
   int run(const FileRun& file) {
     start_again(file);
     RunState& state = *state_;
-    PictureLabels labels(screen_file_, labels_choice(line_), file.kept);
+    PictureLabels labels(screen_file_, labels_choice(line_));
     StandardErrorNotices notices(program_, console_.keys, tell_, file, line_.view_given.value_or(""), labels,
                                  line_.polar ? Drawing::PolarPlot : Drawing::Surface);
     RunOptions options;
@@ -353,7 +369,19 @@ class Runs {
     console_.start_again();
     state_->start_again();
     choice_.answers->set_first_reply(file.file);
-    screen_file_ = ScreenFile(file.picture, tell_);
+    if (file.animation) {
+      GifAnimation& animation = *file.animation;
+      screen_file_ = ScreenFile::frames_to(
+          [&animation](const Screen& picture, const PngExtras& extras) { animation.add_frame(picture, extras); });
+    } else if (file.kept) {
+      screen_file_ = ScreenFile::frames_to([kept = file.kept](const Screen& picture, const PngExtras& extras) {
+        *kept = CaptionedPicture{std::make_unique<Screen>(picture),
+                                 extras.strip ? std::make_unique<Screen>(*extras.strip) : std::make_unique<Screen>(),
+                                 extras.strip ? extras.strip_rows : 0};
+      });
+    } else {
+      screen_file_ = ScreenFile(file.picture, tell_);
+    }
     if (line_.sync) screen_file_.set_sync(Sync::ToDisk);
     console_.saving.set_when(screen_saves(screen_file_, headless()));
   }
@@ -394,20 +422,29 @@ std::optional<FileRun> standard_input_run(const Runs& runs, const CommandLine& l
   return run;
 }
 
-// The run of FILE (or of the file the prompt asks for) into `picture`.
-int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file,
-             std::optional<std::string> picture) {
-  FileRun run;
+// The run of FILE (or of the file the prompt asks for) into the picture
+// or the frame that `run` names.
+int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file, FileRun run) {
   if (file == standard_input_file) {
-    int status = 0;
-    std::optional<FileRun> piped = standard_input_run(runs, line, status);
-    if (!piped) return status;
-    run = std::move(*piped);
+    if (!run.bytes) {
+      int status = 0;
+      std::optional<FileRun> piped = standard_input_run(runs, line, status);
+      if (!piped) return status;
+      run.bytes = std::move(piped->bytes);
+      run.shown_name = std::move(piped->shown_name);
+    }
   } else {
     run.file = file;
   }
-  run.picture = std::move(picture);
   return runs.run(run);
+}
+
+// The run of FILE into `picture`.
+int run_file(Runs& runs, const CommandLine& line, const std::optional<std::string>& file,
+             std::optional<std::string> picture) {
+  FileRun run;
+  run.picture = std::move(picture);
+  return run_file(runs, line, file, std::move(run));
 }
 
 // How severe a run's ending is, for the status of a batch: a break first,
@@ -439,19 +476,17 @@ std::string named(const std::string& file) {
   return file == standard_input_file ? "standard input (-)" : file;
 }
 
-// The pictures of more than one FILE, each file in turn, in the folder
-// that -o names (made if missing) or in the current one. Every file is
-// drawn whatever the runs before it ended with, except after a break or
-// an ending signal; standard error then names each file that did not end
+// Each FILE in turn, the run of the Nth by `run_one`. Every file is drawn
+// whatever the runs before it ended with, except after a break or an
+// ending signal; standard error then names each file that did not end
 // with 0, and the status is the most severe of theirs.
-int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
-  const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
+int run_each_file(Runs& runs, const CommandLine& line, const std::function<int(std::size_t)>& run_one) {
   std::vector<std::string> told;
   int batch_status = 0;
   std::size_t next = 0;
   for (; next < line.files.size(); ++next) {
     const std::string& file = line.files[next];
-    const int status = run_file(runs, line, file, pictures[next]);
+    const int status = run_one(next);
     if (severity(status) > severity(batch_status)) batch_status = status;
     if (status != 0) {
       told.push_back(named(file) + " ended with status " + std::to_string(status) + ": " + what_status_says(status));
@@ -466,7 +501,107 @@ int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
   return batch_status;
 }
 
-// The patterns of a comparison, the one on standard input read whole;
+// The pictures of more than one FILE, each file in turn, in the folder
+// that -o names (made if missing) or in the current one.
+int run_batch(Runs& runs, const Profile& profile, const CommandLine& line) {
+  const std::vector<std::string> pictures = picture_names(line.files, profile.module_name, line.output).paths;
+  return run_each_file(runs, line, [&](std::size_t n) { return run_file(runs, line, line.files[n], pictures[n]); });
+}
+
+// Where the animation's frames come from: each FILE, the pattern on
+// standard input read before the first run, since the common peak is
+// looked for in all of them before any is drawn. The status of a standard
+// input that could not be read, told, stands in for its run.
+struct AnimationFrames {
+  std::optional<FileRun> piped;
+  int piped_status = 0;
+  std::optional<float> peak_db;
+};
+
+// On a scale that sets every radius against the peak, the frames share
+// the largest peak of all the files, so a frame of less gain draws
+// smaller. A file that cannot be read has no say: its run reports it.
+std::optional<float> common_peak_db(const CommandLine& line, const AnimationFrames& frames) {
+  if (line.scale.kind == ScaleKind::Voltage) return std::nullopt;
+  std::optional<float> common;
+  for (const std::string& file : line.files) {
+    std::optional<float> peak;
+    try {
+      if (file != standard_input_file) {
+        peak = pattern_peak_db(file, std::nullopt);
+      } else if (frames.piped) {
+        peak = pattern_peak_db(file, frames.piped->bytes);
+      }
+    } catch (const Failure&) {
+    }
+    if (peak && (!common || *peak > *common)) common = peak;
+  }
+  return common;
+}
+
+AnimationFrames animation_frames(const Runs& runs, const CommandLine& line) {
+  AnimationFrames frames;
+  if (std::find(line.files.begin(), line.files.end(), standard_input_file) != line.files.end()) {
+    frames.piped = standard_input_run(runs, line, frames.piped_status);
+  }
+  frames.peak_db = common_peak_db(line, frames);
+  return frames;
+}
+
+// The GIF, written whole once every frame is in; none after a break, or
+// when no file gave a picture. Returns the status with the save's say.
+int save_animation(const Runs& runs, const CommandLine& line, GifAnimation& animation, int status) {
+  const std::string& path = *line.animation;
+  if (status == break_status || break_requested() || ending_signal() != 0) {
+    runs.tell(path + " is not written: the animation was broken off");
+    return status;
+  }
+  if (animation.frame_count() == 0) {
+    runs.tell(path + " is not written: no FILE gave a picture");
+    return status;
+  }
+  add_emergency_cleanup(remove_unfinished_save);
+  try {
+    safe_save(path, {.kind = gif_file_kind, .sync = line.sync ? Sync::ToDisk : Sync::No, .input_path = std::nullopt},
+              [&](const ByteSink& sink) { animation.write(sink); });
+  } catch (const SaveFailure& failure) {
+    runs.tell("cannot save the animation to " + path + ": " + failure.what());
+    return severity(unsaved_screen_status) > severity(status) ? unsaved_screen_status : status;
+  }
+  const int frames = animation.frame_count();
+  runs.tell("animation of " + std::to_string(frames) + (frames == 1 ? " frame" : " frames") + " saved to " + path);
+  return status;
+}
+
+// Every FILE's captioned picture, in turn, a frame of one GIF. A GIF that
+// could not be saved is refused before anything is drawn.
+int run_animation(Runs& runs, const CommandLine& line) {
+  const std::string& path = *line.animation;
+  try {
+    check_save_target(path, {.kind = gif_file_kind, .sync = Sync::No, .input_path = std::nullopt});
+  } catch (const SaveFailure& failure) {
+    runs.tell("cannot save the animation to " + path + ": " + failure.what());
+    return unsaved_screen_status;
+  }
+  AnimationFrames frames = animation_frames(runs, line);
+  if (frames.piped_status == break_status) {
+    runs.tell(path + " is not written: the animation was broken off");
+    return break_status;
+  }
+  GifAnimation animation(line.delay_ms / 10);
+  const int status = run_each_file(runs, line, [&](std::size_t n) {
+    const std::string& file = line.files[n];
+    if (file == standard_input_file && !frames.piped) return frames.piped_status;
+    FileRun run = file == standard_input_file ? *frames.piped : FileRun{};
+    run.animation = &animation;
+    run.peak_db = frames.peak_db;
+    return run_file(runs, line, file, std::move(run));
+  });
+  return save_animation(runs, line, animation, status);
+}
+
+// The patterns of a comparison, the one on standard input read whole
+// before either is drawn, since the shared peak is looked for in both;
 // nothing when it could not be read (and that was told), with the status
 // that ends the comparison.
 std::optional<std::vector<ComparedPattern>> compared_patterns(const Runs& runs, const CommandLine& line,
@@ -507,10 +642,10 @@ int save_comparison(const Runs& runs, const CommandLine& line, const std::string
 
 // Two FILEs in one picture: each drawn as a run of its own draws it (its
 // report on standard output), the surfaces against the larger of their
-// peaks, and kept; then both side by side with the differences of their
-// figures. The picture is saved only when both were drawn; otherwise the
-// status is the more severe of theirs, and a file that stands at the path
-// is left as it was.
+// peaks, its captioned picture kept; then both side by side with the
+// differences of their figures. The picture is saved only when both were
+// drawn; otherwise the status is the more severe of theirs, and a file
+// that stands at the path is left as it was.
 int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
   int status = 0;
   std::optional<std::vector<ComparedPattern>> patterns = compared_patterns(runs, line, status);
@@ -519,21 +654,15 @@ int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
   const std::optional<float> peak_db = line.scale.kind == ScaleKind::Voltage
                                            ? std::nullopt
                                            : std::optional(shared_peak_db((*patterns)[0], (*patterns)[1]));
-  std::vector<std::string> told;
-  for (std::size_t at = 0; at < patterns->size(); ++at) {
-    ComparedPattern& pattern = (*patterns)[at];
-    const int ended = runs.run({.file = pattern.bytes ? std::nullopt : std::optional(line.files[at]),
-                                .bytes = pattern.bytes,
-                                .shown_name = pattern.name,
-                                .picture = std::nullopt,
-                                .kept = &pattern.picture,
-                                .peak_db = peak_db});
-    if (severity(ended) > severity(status)) status = ended;
-    if (ended != 0) {
-      told.push_back(pattern.name + " ended with status " + std::to_string(ended) + ": " + what_status_says(ended));
-    }
-    if (ended == break_status || break_requested() || ending_signal() != 0) break;
-  }
+  status = run_each_file(runs, line, [&](std::size_t n) {
+    ComparedPattern& pattern = (*patterns)[n];
+    FileRun run;
+    run.bytes = pattern.bytes;
+    run.shown_name = pattern.name;
+    run.kept = &pattern.picture;
+    run.peak_db = peak_db;
+    return run_file(runs, line, line.files[n], std::move(run));
+  });
   const std::string path =
       line.output.value_or(comparison_picture_name(line.files[0], line.files[1], profile.module_name));
   for (ComparedPattern& pattern : *patterns) {
@@ -543,10 +672,9 @@ int run_compare(Runs& runs, const Profile& profile, const CommandLine& line) {
     pattern.reading = compared_reading(pattern, pattern.bytes ? line.title : std::nullopt);
     if (!pattern.reading || !pattern.picture.picture) {
       status = error_report_status;
-      told.push_back(pattern.name + " could not be read again for the comparison");
+      runs.tell(pattern.name + " could not be read again for the comparison");
     }
   }
-  for (const std::string& line_told : told) runs.tell(line_told);
   if (status != 0) {
     runs.tell("no comparison saved to " + path + ": both patterns must be drawn");
     return status;
@@ -576,6 +704,7 @@ int run_with_display(const Program& program, const CommandLine& line) {
     if (std::optional<int> status = refused_picture_folder(program.profile, *line.output)) return *status;
   }
   Runs runs(program, line);
+  if (line.animation) return run_animation(runs, line);
   if (line.compare) return run_compare(runs, program.profile, line);
   if (batch) return run_batch(runs, program.profile, line);
   const std::optional<std::string> file =

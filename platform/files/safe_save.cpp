@@ -203,6 +203,14 @@ void safe_save(const std::string& path, const SaveRequest& request, const std::f
   replace(target, request, write, existing);
 }
 
+void check_save_target(const std::string& path, const SaveRequest& request) {
+  if (names_standard_output(path)) return;
+  const std::string target = final_target(path);
+  check_target(target, request);
+  // The temporary file is made in the target's folder.
+  if (::faccessat(AT_FDCWD, folder_of(target).c_str(), W_OK | X_OK, AT_EACCESS) != 0) refuse_by_errno(errno);
+}
+
 void remove_unfinished_save() {
   if (unfinished_file_set) ::unlink(unfinished_file);
 }

@@ -57,6 +57,11 @@ struct SaveRequest {
 // exception `write` throws passes on the same way.
 void safe_save(const std::string& path, const SaveRequest& request, const std::function<void(const ByteSink&)>& write);
 
+// Refuses, with the SaveFailure safe_save would throw, a target that it
+// could not replace, before the work of making the file begins (a whole
+// animation is drawn before it is saved). Nothing is written.
+void check_save_target(const std::string& path, const SaveRequest& request);
+
 // True for the names that stand for standard output ("-", /dev/stdout):
 // written as a stream, never replaced.
 bool names_standard_output(std::string_view path);

@@ -205,6 +205,10 @@ void save_composed_png(const std::string& path, const ComposedImage& image, std:
 }
 
 void ScreenFile::save(const Screen& screen, Announce announce) {
+  if (frames_) {
+    frames_(saved_screen(screen), extras());
+    return;
+  }
   if (!path_) return;
   if (names_standard_output(*path_)) {
     // A stream takes one picture: the last screen goes out when the run ends.

@@ -62,6 +62,14 @@ class ScreenFile {
   ScreenFile(std::optional<std::string> path, Notice notice) : path_(std::move(path)), notice_(std::move(notice)) {}
   // No file: the screen is never saved, and nothing is told.
   explicit ScreenFile(std::nullopt_t) : notice_([](std::string_view) {}) {}
+  // Takes the saved picture (with its caption) in place of a file: a
+  // frame of an animation. It has no path, and a save tells nothing.
+  using FrameSink = std::function<void(const Screen& picture, const PngExtras& extras)>;
+  static ScreenFile frames_to(FrameSink frames) {
+    ScreenFile taking(std::nullopt);
+    taking.frames_ = std::move(frames);
+    return taking;
+  }
   // What a save tells the user, the first time one tells anything: that
   // the finished picture is in the file, that the screen (a report) is, or
   // nothing (a save while the run waits for its reply).
@@ -84,11 +92,15 @@ class ScreenFile {
   // Saves write the screen again: the run did not end with its picture.
   void drop_caption() { caption_.reset(); }
   const std::optional<std::string>& path() const { return path_; }
+  // A save goes somewhere: to a file, or as a frame.
+  bool saves() const { return path_ || frames_; }
+  bool takes_frames() const { return static_cast<bool>(frames_); }
 
  private:
   void record(const std::string& problem, Announce announce);
   void tell(std::string_view line) const;
   std::optional<std::string> path_;
+  FrameSink frames_;
   Notice notice_;
   bool announced_ = false;
   bool last_failed_ = false;

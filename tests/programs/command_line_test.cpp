@@ -121,6 +121,7 @@ TEST(CommandLine, RefusalsInTheProgramsWords) {
       {{"--polar"}, "option '--polar' needs a text"},
       {{"--compare"}, "--compare draws two pattern files, A and B, not 0"},
       {{"--compare", "-", "-"}, "standard input ('-') holds one pattern file: it is named 2 times"},
+      {{"--compare", "--animate", "x.gif", "a.pat", "b.pat"}, "--compare and --animate each make one picture of their own"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_command_line(c.arguments, "kalmur1").problem, c.problem) << c.problem;

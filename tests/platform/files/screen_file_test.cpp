@@ -322,6 +322,28 @@ TEST_F(ScreenFileTest, ACaptionReplacesTheScreenInEverySaveAfterIt) {
   EXPECT_EQ(png->texts, (std::vector<std::pair<std::string, std::string>>{{"File", "k.pat"}}));
 }
 
+// A file that takes frames hands each save's picture, caption and all,
+// to its sink, and writes no file.
+TEST_F(ScreenFileTest, FramesGoToTheSinkWithTheirCaption) {
+  int frames = 0;
+  ScreenFile file = ScreenFile::frames_to([&](const Screen& picture, const PngExtras& extras) {
+    ++frames;
+    EXPECT_EQ(picture.pixels()[1 * 640 + 1], 14);
+    ASSERT_NE(extras.strip, nullptr);
+    EXPECT_EQ(extras.strip_rows, 20);
+    EXPECT_EQ(extras.strip->pixels()[2 * 640 + 3], 15);
+  });
+  EXPECT_TRUE(file.saves());
+  EXPECT_FALSE(file.path());
+  Screen picture, strip;
+  picture.set_pixel(1, 1, 14);
+  strip.set_pixel(3, 2, 15);
+  file.set_caption(picture, strip, 20);
+  file.save(Screen(), ScreenFile::Announce::Picture);
+  EXPECT_EQ(frames, 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 TEST_F(ScreenFileTest, WithoutAPathNothingIsWritten) {
   ScreenFile file(std::nullopt, recorder());
   file.save(Screen());
