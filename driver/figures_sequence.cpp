@@ -2,6 +2,9 @@
 #include "driver/figures_sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -16,12 +19,39 @@ void FiguresFreeText::add(std::string_view item) {
   if (is_title || is_label_line(line)) lines_.push_back(std::move(line));
 }
 
+namespace {
+
+// A level's decimal, looked up: a pattern repeats a few hundred levels
+// over thousands of samples, and the decimal takes a float printed and
+// read back. Each slot keeps the level's bits with its decimal.
+class Decimals {
+ public:
+  double of(float level_db) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(level_db);
+    Slot& slot = slots_[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
+    if (!slot.used || slot.bits != bits) slot = {true, bits, decimal_of(level_db)};
+    return slot.decimal;
+  }
+
+ private:
+  static constexpr int slot_bits = 10;
+  struct Slot {
+    bool used = false;
+    std::uint32_t bits = 0;
+    double decimal = 0;
+  };
+  std::array<Slot, 1 << slot_bits> slots_{};
+};
+
+}  // namespace
+
 std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples) {
   std::vector<FigureSample> figure_samples;
   figure_samples.reserve(samples.size());
+  const auto decimals = std::make_unique<Decimals>();
   for (const SampleItem& sample : samples) {
     figure_samples.push_back({static_cast<double>(sample.vertical_angle_deg),
-                              static_cast<double>(sample.azimuth_deg), decimal_of(sample.third_level_db)});
+                              static_cast<double>(sample.azimuth_deg), decimals->of(sample.third_level_db)});
   }
   return figure_samples;
 }
