@@ -2,6 +2,9 @@
 #include "driver/figures_sequence.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -9,31 +12,69 @@
 
 namespace kalmur {
 
+void FiguresFreeText::add(std::string_view item) {
+  std::string line(item);
+  const bool is_title = !title_seen_ && !title_in(std::span(&line, 1)).empty();
+  title_seen_ = title_seen_ || is_title;
+  if (is_title || is_label_line(line)) lines_.push_back(std::move(line));
+}
+
+namespace {
+
+// A level's decimal, looked up: a pattern repeats a few hundred levels
+// over thousands of samples, and the decimal takes a float printed and
+// read back. Each slot keeps the level's bits with its decimal.
+class Decimals {
+ public:
+  double of(float level_db) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(level_db);
+    Slot& slot = slots_[(bits * 0x9E3779B1u) >> (32 - slot_bits)];
+    if (!slot.used || slot.bits != bits) slot = {true, bits, decimal_of(level_db)};
+    return slot.decimal;
+  }
+
+ private:
+  static constexpr int slot_bits = 10;
+  struct Slot {
+    bool used = false;
+    std::uint32_t bits = 0;
+    double decimal = 0;
+  };
+  std::array<Slot, 1 << slot_bits> slots_{};
+};
+
+}  // namespace
+
+std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples) {
+  std::vector<FigureSample> figure_samples;
+  figure_samples.reserve(samples.size());
+  const auto decimals = std::make_unique<Decimals>();
+  for (const SampleItem& sample : samples) {
+    figure_samples.push_back({static_cast<double>(sample.vertical_angle_deg),
+                              static_cast<double>(sample.azimuth_deg), decimals->of(sample.third_level_db)});
+  }
+  return figure_samples;
+}
+
+FiguresReport figures_report(const std::string& file_name, const FiguresFreeText& free_text,
+                             std::span<const FigureSample> samples, const std::optional<std::string>& title) {
+  return {file_name, title ? *title : title_in(free_text.lines()), labels_in(free_text.lines()), figures_of(samples)};
+}
+
 FiguresReading read_figures(TextFile& file, Progress& progress, const std::string& file_name,
                            const std::optional<std::string>& title) {
-  // Only the title and the label lines are kept of the free text, which
-  // may run for as long as the file.
-  std::vector<std::string> kept;
-  bool title_seen = false;
-  const SampleList list = read_sample_list(file, progress, [&](std::string_view item) {
-    const std::string line(item);
-    const bool is_title = !title_seen && !title_in(std::span(&line, 1)).empty();
-    title_seen = title_seen || is_title;
-    if (is_title || is_label_line(line)) kept.push_back(line);
-  });
+  FiguresFreeText free_text;
+  const SampleList list = read_sample_list(file, progress, [&](std::string_view item) { free_text.add(item); });
   Reading reading;
   reading.header_found = list.header_found;
   reading.line_feeds_alone = file.dropped_line_feeds();
   reading.point_count = static_cast<std::int16_t>(std::min<std::size_t>(list.samples.size(), INT16_MAX));
   file.close();
-  std::vector<FigureSample> samples;
-  samples.reserve(list.samples.size());
   for (const SampleItem& sample : list.samples) {
-    samples.push_back({static_cast<double>(sample.vertical_angle_deg), static_cast<double>(sample.azimuth_deg),
-                       decimal_of(sample.third_level_db)});
     if (sample.holds_a_number) ++reading.samples_with_a_number;
   }
-  FiguresReport report{file_name, title ? *title : title_in(kept), labels_in(kept), figures_of(samples)};
+  std::vector<FigureSample> samples = figure_samples(list.samples);
+  FiguresReport report = figures_report(file_name, free_text, samples, title);
   return {std::move(report), reading, std::move(samples)};
 }
 

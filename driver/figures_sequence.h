@@ -3,6 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,28 @@ struct FiguresReading {
   // plot draws its cut from them.
   std::vector<FigureSample> samples;
 };
+
+// The lines of a pattern file's free text that its figures name: the
+// title and the label lines. Only those are kept of the free text, which
+// may run for as long as the file.
+class FiguresFreeText {
+ public:
+  void add(std::string_view item);
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  bool title_seen_ = false;
+};
+
+// The samples as the figures take them, in file order.
+std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples);
+
+// The figures of a file read already: the lines kept of its free text and
+// its samples. `title` replaces the file's own title line when given.
+FiguresReport figures_report(const std::string& file_name, const FiguresFreeText& free_text,
+                             std::span<const FigureSample> samples,
+                             const std::optional<std::string>& title = std::nullopt);
 
 // Reads the whole file and works out its figures; failures of the reading
 // leave as exceptions, as in a drawing run. `title` replaces the file's

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/figures_sequence.h"
 #include "driver/polar_sequence.h"
 #include "base/progress.h"
 #include "order/depth_sort.h"
@@ -139,9 +140,18 @@ TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& option
 void read_pattern_file(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file_for_reading(state, options);
   find_peak(state, options);
-  state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress);
+  // A run that tells of its file keeps what the figures need as it reads:
+  // the figures then cost no second reading of a file of any length.
+  FiguresFreeText free_text;
+  SamplesKept kept{[&free_text](std::string_view item) { free_text.add(item); }, {}};
+  SamplesKept* keeping = options.notices ? &kept : nullptr;
+  state.reading =
+      read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress, keeping);
   state.progress.show_waiting_count();
   file.close();
+  if (!options.notices) return;
+  const std::vector<FigureSample> samples = figure_samples(kept.samples);
+  options.notices->figures_read(figures_report(state.console.keys.last_reply(), free_text, samples));
 }
 
 void sort_points(RunState& state) {

@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "driver/run_state.h"
+#include "figures/figures_report.h"
 #include "render/palette.h"
 #include "platform/files/text_file.h"
 #include "render/polar_plot.h"
@@ -22,6 +23,9 @@ class RunNotices {
   // The pattern file is open: from here on the screen shows the run's
   // work on it.
   virtual void file_opened() {}
+  // The figures of the file, worked out from the reading itself: before
+  // file_read. Named after the reply at the prompt.
+  virtual void figures_read(const FiguresReport&) {}
   // The file has been read: before the sort.
   virtual void file_read(const Reading& reading) = 0;
   // The run failed: before its error report.

@@ -74,7 +74,10 @@ void draw_polar_cut(RunState& state, const RunOptions& options) {
   state.progress.show_count(reading.reading.point_count);
   state.progress.show_waiting_count();
   state.reading = reading.reading;
-  if (options.notices) options.notices->file_read(state.reading);
+  if (options.notices) {
+    options.notices->figures_read(reading.report);
+    options.notices->file_read(state.reading);
+  }
 
   state.progress.enter(Phase::ScreenClear);
   state.console.text.clear_screen();

@@ -94,12 +94,14 @@ struct SampleReader {
   ConversionMemory& memory;
   PointTable& points;
   Progress& progress;
+  SamplesKept* kept;
 
   // One sample item becomes point n.
   void read_sample(std::int16_t n, Reading& reading) {
     progress.unit(n);
     const std::string_view item = file.read_item();
     const SampleItem sample = read_sample_item(item);
+    if (kept) kept->samples.push_back(sample);
     const std::int16_t radius = convert_and_store(settings, ints, memory, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
     progress.show_count(n);
@@ -149,13 +151,16 @@ SampleItem read_sample_item(std::string_view item) {
 }
 
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
-                     PointTable& points, Progress& progress) {
+                     PointTable& points, Progress& progress, SamplesKept* kept) {
   // One item can run for gigabytes: the break is looked for at every
   // buffer of it too.
   file.on_each_buffer([&progress] { progress.check(); });
   Reading reading;
-  if (find_header(file, progress, [](std::string_view) {})) {
-    reading = SampleReader{file, settings, ints, memory, points, progress}.read_samples();
+  const auto free_text = [kept](std::string_view item) {
+    if (kept && kept->free_text) kept->free_text(item);
+  };
+  if (find_header(file, progress, free_text)) {
+    reading = SampleReader{file, settings, ints, memory, points, progress, kept}.read_samples();
   }
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;

@@ -54,10 +54,19 @@ struct SampleItem {
 };
 SampleItem read_sample_item(std::string_view item);
 
+// What a reading may hand on besides the points, so that what is worked
+// out from the samples (the figures) needs no second reading of the file:
+// every item before the header as it is read, and every sample as read.
+struct SamplesKept {
+  std::function<void(std::string_view)> free_text;
+  std::vector<SampleItem> samples;
+};
+
 // Finds the header and turns every item after it into a point, sample n
-// into point n; the progress counts the samples.
+// into point n; the progress counts the samples. Where `kept` is given,
+// the free text and the samples also go there.
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
-                     PointTable& points, Progress& progress);
+                     PointTable& points, Progress& progress, SamplesKept* kept = nullptr);
 
 // The samples of a pattern file as they are, for the figures: read as the
 // drawing reads them, failing where the reading fails, but made into no

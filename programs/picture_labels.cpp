@@ -52,8 +52,15 @@ void PictureLabels::file_opened(const std::string& name) {
   screen_file_.set_texts({{"File", name}});
 }
 
-void PictureLabels::file_read(const std::string& name, const std::optional<std::string>& bytes) {
+void PictureLabels::figures_read(const std::string& name, const FiguresReport& report) {
   if (!screen_file_.saves()) return;
+  report_ = report;
+  report_->file = name;
+  screen_file_.set_texts(png_texts(*report_));
+}
+
+void PictureLabels::file_read(const std::string& name, const std::optional<std::string>& bytes) {
+  if (!screen_file_.saves() || report_) return;
   report_ = figures_of_file(name, bytes);
   if (report_) screen_file_.set_texts(png_texts(*report_));
 }

@@ -44,6 +44,10 @@ class PictureLabels {
   PictureLabels(ScreenFile& screen_file, Choice choice) : screen_file_(screen_file), choice_(std::move(choice)) {}
 
   void file_opened(const std::string& name);
+  // The figures the run worked out as it read the file `name`.
+  void figures_read(const std::string& name, const FiguresReport& report);
+  // The file has been read: where the run gave no figures, they are
+  // worked out by reading it again.
   void file_read(const std::string& name, const std::optional<std::string>& bytes = std::nullopt);
   void picture_drawn(const Screen& screen);
 

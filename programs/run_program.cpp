@@ -168,6 +168,7 @@ class StandardErrorNotices : public RunNotices {
     file_opened_ = true;
     labels_.file_opened(std::string(file_name()));
   }
+  void figures_read(const FiguresReport& report) override { labels_.figures_read(std::string(file_name()), report); }
   void file_read(const Reading& reading) override {
     labels_.file_read(std::string(file_name()), run_.bytes);
     tell(reading_notices(reading, file_name(), look(), drawing_));

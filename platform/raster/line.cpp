@@ -69,19 +69,18 @@ namespace {
 
 // The walk of a line wholly on the screen, one pixel a major step, handing
 // each pixel's place to `visit`. Both extents are below 640 there, so the
-// error term fits an int.
+// error term fits an int. Whether a minor step comes is chosen by a mask,
+// not a branch: on a patch's short slanted lines it comes at no pattern a
+// processor could foresee.
 template <class Place, class Visit>
 void step_along(Place at, int major, int minor, std::ptrdiff_t major_step, std::ptrdiff_t minor_step, Visit visit) {
   const int after_minor_step = 4 * (minor - major), after_major_step = 4 * minor;
   int term = 4 * minor - major;
-  for (int k = 0; k <= major; ++k, at += major_step) {
+  for (int k = 0; k <= major; ++k) {
     visit(at);
-    if (term >= 0) {
-      at += minor_step;
-      term += after_minor_step;
-    } else {
-      term += after_major_step;
-    }
+    const int minor_too = -static_cast<int>(term >= 0);  // all ones or none
+    at += major_step + (minor_step & minor_too);
+    term += after_major_step + ((after_minor_step - after_major_step) & minor_too);
   }
 }
 

@@ -50,17 +50,30 @@ class KeptAtTheKey : public ScriptedDisplay {
   std::unique_ptr<Screen> kept;
 };
 
+// Where the labels take the figures from: a second reading of the file
+// when the file has been read, or what the run worked out as it read,
+// the file then gone before the reading is told.
+enum class FiguresFrom { SecondReading, TheRun };
+
 class LabelsNotices : public RunNotices {
  public:
-  explicit LabelsNotices(PictureLabels& labels, const Console& console) : labels_(labels), console_(console) {}
+  LabelsNotices(PictureLabels& labels, const Console& console, FiguresFrom from)
+      : labels_(labels), console_(console), from_(from) {}
   void file_opened() override { labels_.file_opened(console_.keys.last_reply()); }
-  void file_read(const Reading&) override { labels_.file_read(console_.keys.last_reply()); }
+  void figures_read(const FiguresReport& report) override {
+    if (from_ == FiguresFrom::TheRun) labels_.figures_read(console_.keys.last_reply(), report);
+  }
+  void file_read(const Reading&) override {
+    if (from_ == FiguresFrom::TheRun) std::filesystem::remove(console_.keys.last_reply());
+    labels_.file_read(console_.keys.last_reply());
+  }
   void failed(ErrorCode, const Place&) override {}
   void picture_drawn(const Screen& screen) override { labels_.picture_drawn(screen); }
 
  private:
   PictureLabels& labels_;
   const Console& console_;
+  FiguresFrom from_;
 };
 
 struct Saved {
@@ -71,13 +84,12 @@ struct Saved {
 
 class PictureLabelsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(folder);
-    std::ofstream(pattern, std::ios::binary) << beam_pattern();
-  }
+  void SetUp() override { std::filesystem::create_directories(folder); }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
-  Saved run(bool caption, std::optional<PolarChoice> polar = std::nullopt) {
+  Saved run(bool caption, std::optional<PolarChoice> polar = std::nullopt,
+            FiguresFrom from = FiguresFrom::SecondReading) {
+    std::ofstream(pattern, std::ios::binary) << beam_pattern();
     const Program& program = kalmur_program();
     auto screen = std::make_unique<Screen>();
     KeptAtTheKey display(pattern + "\n");
@@ -88,7 +100,7 @@ class PictureLabelsTest : public ::testing::Test {
                                        .scale_name = "voltage",
                                        .text_attribute = polar ? polar_text_attribute : scratch_attribute,
                                        .bands = {}});
-    LabelsNotices notices(labels, console);
+    LabelsNotices notices(labels, console, from);
     const int status = run_and_report(*state, {.break_checking_command = false, .notices = &notices, .polar = polar});
     screen_file.save(*screen);
     std::optional<DecodedPng> decoded = decode_png(file_bytes(png));
@@ -154,6 +166,26 @@ TEST_F(PictureLabelsTest, EverySavedPictureCarriesTheFileAndItsFigures) {
     EXPECT_EQ(texts["Title"], "A TEST BEAM");
     EXPECT_NE(texts["Description"].find("frequency        28.5 MHz\n"), std::string::npos) << texts["Description"];
     EXPECT_NE(texts["Description"].find("front-to-back    20.00 dB\n"), std::string::npos) << texts["Description"];
+    EXPECT_NE(texts["Figures"].find("\"front_to_back_db\":20.0"), std::string::npos) << texts["Figures"];
+  }
+}
+
+// Told what the run worked out as it read the file, the labels need no
+// second reading: the file is gone by the time the reading is told, and
+// the saved picture carries the same texts and caption as one whose
+// labels read the file again.
+TEST_F(PictureLabelsTest, TheFiguresTheRunWorkedOutNeedNoSecondReading) {
+  for (const bool polar : {false, true}) {
+    SCOPED_TRACE(polar ? "polar plot" : "surface");
+    const std::optional<PolarChoice> choice = polar ? std::optional(PolarChoice{}) : std::nullopt;
+    const Saved read_again = run(true, choice, FiguresFrom::SecondReading);
+    const Saved from_the_run = run(true, choice, FiguresFrom::TheRun);
+    EXPECT_FALSE(std::filesystem::exists(pattern));
+    EXPECT_EQ(from_the_run.status, 0);
+    EXPECT_EQ(from_the_run.png.texts, read_again.png.texts);
+    EXPECT_EQ(from_the_run.png.pixels, read_again.png.pixels) << "the caption holds the same figures";
+    std::map<std::string, std::string> texts(from_the_run.png.texts.begin(), from_the_run.png.texts.end());
+    EXPECT_EQ(texts["File"], pattern);
     EXPECT_NE(texts["Figures"].find("\"front_to_back_db\":20.0"), std::string::npos) << texts["Figures"];
   }
 }
