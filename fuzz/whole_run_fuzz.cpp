@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "fuzz/run_on_bytes.h"
 
 namespace {
 
-void run_and_check(const kalmur::Program& program, const std::string& bytes) {
-  const kalmur::fuzzing::RunEnd end = kalmur::fuzzing::run_on_bytes(program, bytes);
+void run_and_check(const kalmur::Program& program, std::string bytes) {
+  const kalmur::fuzzing::RunEnd end = kalmur::fuzzing::run_on_bytes(program, std::move(bytes));
   if (end.error == kalmur::ErrorCode::Break) std::abort();
   if (!end.draw_order_sound) std::abort();
   if (end.exit_status != (end.error ? 1 : 0)) std::abort();
@@ -20,9 +21,16 @@ void run_and_check(const kalmur::Program& program, const std::string& bytes) {
 
 }  // namespace
 
+// Two whole runs free well under a megabyte, so a quarantine of 16 MB still
+// holds the blocks freed in the last dozen inputs and finds a use after any
+// of those frees. The default 256 MB sent each input's blocks to memory
+// long out of the cache and back to the kernel, a tenth of the time. The
+// address sanitizer's options in the environment come after these.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  std::string bytes(reinterpret_cast<const char*>(data), size);
   run_and_check(kalmur::kalmur_program(), bytes);
-  run_and_check(kalmur::kalmur1_program(), bytes);
+  run_and_check(kalmur::kalmur1_program(), std::move(bytes));
   return 0;
 }
