@@ -21,11 +21,11 @@ void run_and_check(const kalmur::Program& program, std::string bytes) {
 
 }  // namespace
 
-// Two whole runs free well under a megabyte, so a quarantine of 16 MB still
-// holds the blocks freed in the last dozen inputs and finds a use after any
-// of those frees. The default 256 MB sent each input's blocks to memory
-// long out of the cache and back to the kernel, a tenth of the time. The
-// address sanitizer's options in the environment come after these.
+// Two whole runs of a typical pattern free under a megabyte, so a
+// quarantine of 16 MB still holds the blocks freed in the last dozen inputs
+// and finds a use after any of those frees. With the default 256 MB each
+// input's blocks came from memory long out of the cache or back from the
+// kernel, some 7 % of the time. ASAN_OPTIONS in the environment override it.
 extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
