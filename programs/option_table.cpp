@@ -1,9 +1,9 @@
-// Reading a command line with CLI11 against a program's options, and the
-// option list of the help. CLI11 stays in this file: the programs see their
-// fields and, when the line is refused, why.
+// Reading a command line against a program's options, and the option list
+// of the help. The reading is the program's own, without a library: it runs
+// at every start, where a parser that brings the stream and locale machinery
+// in costs a good part of a short run.
 #include "programs/option_table.h"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -11,11 +11,6 @@
 namespace kalmur {
 
 namespace {
-
-// A value refused by its option, thrown out of CLI11's reading.
-struct RefusedValue {
-  Refusal refusal;
-};
 
 // The help is wrapped to fit a terminal of 80 columns.
 constexpr std::size_t help_width = 80;
@@ -91,117 +86,122 @@ Refusal refusal_of(Refusal::Kind kind, Refusal::Value takes, std::string option,
   return refusal;
 }
 
-// The option that ends `argument`, as typed: "--output" or the last letter
-// of a group of short options ("-bo" ends with "-o").
-std::string option_ending(std::string_view argument) {
-  if (argument.starts_with("--")) return std::string(argument.substr(0, argument.find('=')));
-  return argument.empty() ? std::string() : "-" + std::string(1, argument.back());
-}
-
 }  // namespace
 
 OptionTable::OptionTable(std::string program, std::string operand_name, std::vector<std::string>& operands)
-    : program_(std::move(program)),
-      operand_name_(std::move(operand_name)),
-      operands_(operands),
-      app_(std::make_unique<CLI::App>()) {
-  // The help and the refusals are the program's own. What CLI11 cannot
-  // place it keeps in order for read() to sort out: the operands, the end
-  // of the options, unknown options. (Its own operand lists would read
-  // "[a,b]" as two.)
-  app_->set_help_flag();
-  app_->allow_extras();
-  app_->add_flag_callback("-h,--help", [this] { help_ = true; });
-  app_->add_flag_callback("--version", [this] { version_ = true; });
+    : program_(std::move(program)), operand_name_(std::move(operand_name)), operands_(operands) {
+  add_entry("-h,--help", "", "show this help and end", Refusal::Value::None, [this](const std::string&) {
+    help_ = true;
+    return std::optional<Refusal>();
+  });
+  add_entry("--version", "", "show the version and end", Refusal::Value::None, [this](const std::string&) {
+    version_ = true;
+    return std::optional<Refusal>();
+  });
+  for (Entry& entry : entries_) entry.listed = false;
 }
 
 OptionTable::~OptionTable() = default;
 
+const std::string& OptionTable::Entry::name() const {
+  auto long_name = std::find_if(each_name.begin(), each_name.end(), [](const std::string& n) { return n.starts_with("--"); });
+  return long_name != each_name.end() ? *long_name : each_name.front();
+}
+
 void OptionTable::add_entry(const std::string& names, const std::string& value_name, const std::string& help,
-                            Refusal::Value value) {
-  entries_.push_back({names, value_name, help, value});
+                            Refusal::Value value, std::function<std::optional<Refusal>(const std::string&)> take) {
+  Entry entry;
+  entry.names = names;
+  entry.value_name = value_name;
+  entry.help = help;
+  entry.value = value;
+  entry.each_name = names_in(names);
+  entry.take = std::move(take);
+  entries_.push_back(std::move(entry));
+}
+
+OptionTable::Entry* OptionTable::find(std::string_view option) {
+  for (Entry& entry : entries_) {
+    if (std::find(entry.each_name.begin(), entry.each_name.end(), option) != entry.each_name.end()) return &entry;
+  }
+  return nullptr;
+}
+
+const OptionTable::Entry* OptionTable::find(std::string_view option) const {
+  return const_cast<OptionTable*>(this)->find(option);
 }
 
 Refusal::Value OptionTable::value_of(const std::string& option) const {
-  for (const Entry& entry : entries_) {
-    std::vector<std::string> names = names_in(entry.names);
-    if (std::find(names.begin(), names.end(), option) != names.end()) return entry.value;
-  }
-  return Refusal::Value::None;
+  const Entry* entry = find(option);
+  return entry ? entry->value : Refusal::Value::None;
 }
 
 void OptionTable::flag(const std::string& names, bool& field, const std::string& help) {
-  app_->add_flag_callback(names, [&field] { field = true; });
-  add_entry(names, "", help, Refusal::Value::None);
+  add_entry(names, "", help, Refusal::Value::None, [&field](const std::string&) {
+    field = true;
+    return std::optional<Refusal>();
+  });
 }
 
 void OptionTable::file(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
                        const std::string& help) {
-  CLI::Option* option = app_->add_option(names);
-  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
-    if (value.empty()) {
-      throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::FileName, option->get_name())};
-    }
+  add_entry(names, value_name, help, Refusal::Value::FileName, [&field](const std::string& value) {
+    if (value.empty()) return std::optional<Refusal>(refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::FileName, {}));
     field = value;
+    return std::optional<Refusal>();
   });
-  add_entry(names, value_name, help, Refusal::Value::FileName);
 }
 
 void OptionTable::text(const std::string& names, const std::string& value_name, std::optional<std::string>& field,
                        const std::string& help) {
-  CLI::Option* option = app_->add_option(names);
-  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)->each([&field, option](const std::string& value) {
-    if (value.empty()) {
-      throw RefusedValue{refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::Text, option->get_name())};
-    }
+  add_entry(names, value_name, help, Refusal::Value::Text, [&field](const std::string& value) {
+    if (value.empty()) return std::optional<Refusal>(refusal_of(Refusal::Kind::EmptyValue, Refusal::Value::Text, {}));
     field = value;
+    return std::optional<Refusal>();
   });
-  add_entry(names, value_name, help, Refusal::Value::Text);
 }
 
 void OptionTable::whole_number(const std::string& names, const std::string& value_name, int& field,
                                const std::string& help, Check check) {
-  CLI::Option* option = app_->add_option(names);
-  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->each([&field, option, check = std::move(check)](const std::string& value) {
-        int number = 0;
-        const char* end = value.data() + value.size();
-        const char* start = value.data() + (value.starts_with('+') ? 1 : 0);
-        auto [stop, error] = std::from_chars(start, end, number);
-        if (value.empty() || stop != end || error != std::errc()) {
-          Refusal refusal = refusal_of(Refusal::Kind::NotAWholeNumber, Refusal::Value::WholeNumber, option->get_name());
-          refusal.value = value;
-          throw RefusedValue{refusal};
-        }
-        if (std::optional<std::string> wrong = check ? check(number) : std::nullopt) {
-          Refusal refusal = refusal_of(Refusal::Kind::BadValue, Refusal::Value::WholeNumber, option->get_name());
-          refusal.value = value;
-          refusal.said = *wrong;
-          throw RefusedValue{refusal};
-        }
-        field = number;
-      });
-  add_entry(names, value_name, help, Refusal::Value::WholeNumber);
+  add_entry(names, value_name, help, Refusal::Value::WholeNumber,
+            [&field, check = std::move(check)](const std::string& value) -> std::optional<Refusal> {
+              int number = 0;
+              const char* end = value.data() + value.size();
+              const char* start = value.data() + (value.starts_with('+') ? 1 : 0);
+              auto [stop, error] = std::from_chars(start, end, number);
+              if (value.empty() || stop != end || error != std::errc()) {
+                Refusal refusal = refusal_of(Refusal::Kind::NotAWholeNumber, Refusal::Value::WholeNumber, {});
+                refusal.value = value;
+                return refusal;
+              }
+              if (std::optional<std::string> wrong = check ? check(number) : std::nullopt) {
+                Refusal refusal = refusal_of(Refusal::Kind::BadValue, Refusal::Value::WholeNumber, {});
+                refusal.value = value;
+                refusal.said = *wrong;
+                return refusal;
+              }
+              field = number;
+              return std::nullopt;
+            });
 }
 
 void OptionTable::value(const std::string& names, const std::string& value_name, const std::string& help, Take take) {
-  CLI::Option* option = app_->add_option(names);
-  option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
-      ->each([option, take = std::move(take)](const std::string& value) {
-        if (std::optional<std::string> wrong = take(value)) {
-          Refusal refusal = refusal_of(Refusal::Kind::BadValue, Refusal::Value::Other, option->get_name());
-          refusal.value = value;
-          refusal.said = *wrong;
-          throw RefusedValue{refusal};
-        }
-      });
-  add_entry(names, value_name, help, Refusal::Value::Other);
+  add_entry(names, value_name, help, Refusal::Value::Other,
+            [take = std::move(take)](const std::string& value) -> std::optional<Refusal> {
+              std::optional<std::string> wrong = take(value);
+              if (!wrong) return std::nullopt;
+              Refusal refusal = refusal_of(Refusal::Kind::BadValue, Refusal::Value::Other, {});
+              refusal.value = value;
+              refusal.said = *wrong;
+              return refusal;
+            });
 }
 
-// What CLI11 would read otherwise: it takes "--output=" for "--output"
-// and the next argument for its value, "--batch=true" for "--batch", and
-// a '-' in a group of short options for the start of another ("-b-" for
-// "-b --"). An option's value is left as it is.
+// Refused whatever the rest of the line holds, in the order of the
+// arguments: "--output=" (an empty value, where "--output" would take the
+// next argument), "--batch=true" (a switch given a value), and a '-' in a
+// group of short options ("-b-", which is neither "-b" nor "-b --"). An
+// option's value is left as it is.
 std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::string_view> arguments) const {
   for (std::size_t at = 0; at < arguments.size() && arguments[at] != "--"; ++at) {
     const std::string_view argument = arguments[at];
@@ -216,14 +216,13 @@ std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::
     std::size_t equals = argument.find('=');
     if (equals == std::string_view::npos) continue;
     const std::string option(argument.substr(0, equals));
-    const CLI::Option* known = app_->get_option_no_throw(option);
+    const Entry* known = find(option);
     if (known == nullptr) continue;
-    const Refusal::Value takes = value_of(option);
-    if (known->get_items_expected_max() == 0) {
-      return refusal_of(Refusal::Kind::UnwantedValue, takes, option, std::string(argument));
+    if (known->value == Refusal::Value::None) {
+      return refusal_of(Refusal::Kind::UnwantedValue, known->value, option, std::string(argument));
     }
     if (equals + 1 == argument.size()) {
-      return refusal_of(Refusal::Kind::EmptyValue, takes, option, std::string(argument));
+      return refusal_of(Refusal::Kind::EmptyValue, known->value, option, std::string(argument));
     }
   }
   return std::nullopt;
@@ -233,13 +232,13 @@ std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::
 // ("-o", "-bo", "--output").
 bool OptionTable::awaits_value(std::string_view argument) const {
   if (argument.starts_with("--")) {
-    const CLI::Option* known = app_->get_option_no_throw(std::string(argument));
-    return known != nullptr && known->get_items_expected_max() > 0;
+    const Entry* known = find(argument);
+    return known != nullptr && known->value != Refusal::Value::None;
   }
   for (std::size_t at = 1; at < argument.size() && argument.starts_with('-'); ++at) {
-    const CLI::Option* known = app_->get_option_no_throw("-" + std::string(1, argument[at]));
+    const Entry* known = find(std::string{'-', argument[at]});
     if (known == nullptr) return false;
-    if (known->get_items_expected_max() > 0) return at + 1 == argument.size();
+    if (known->value != Refusal::Value::None) return at + 1 == argument.size();
   }
   return false;
 }
@@ -250,28 +249,92 @@ bool OptionTable::dash_among_switches(std::string_view argument) const {
   if (!argument.starts_with('-')) return false;
   for (std::size_t at = 1; at < argument.size(); ++at) {
     if (argument[at] == '-') return true;
-    const CLI::Option* known = app_->get_option_no_throw("-" + std::string(1, argument[at]));
-    if (known == nullptr || known->get_items_expected_max() > 0) return false;
+    const Entry* known = find(std::string{'-', argument[at]});
+    if (known == nullptr || known->value != Refusal::Value::None) return false;
   }
   return false;
 }
 
-// `remaining` is what CLI11 could not place: a whole argument ("--bogus",
-// "-x"), or the rest of a group of short options after the ones it knew
-// ("-b.pat" leaves "-.pat").
-Refusal OptionTable::unknown_option(const std::string& remaining, std::span<const std::string_view> arguments) const {
-  const bool long_option = remaining.starts_with("--");
-  std::string option = long_option ? remaining.substr(0, remaining.find('=')) : remaining.substr(0, 2);
-  if (option == "--") option = remaining;  // "--=3" names no option
-  auto holds_it = [&](std::string_view argument) {
-    return argument == remaining ||
-           (!long_option && argument.starts_with('-') && argument.ends_with(std::string_view(remaining).substr(1)));
-  };
-  auto end_of_options = std::find(arguments.begin(), arguments.end(), "--");
-  auto holder = std::find_if(arguments.begin(), end_of_options, holds_it);
-  if (holder == end_of_options)
-    return refusal_of(Refusal::Kind::UnknownOption, Refusal::Value::None, option, remaining);
-  return unknown_option_in(option, arguments, holder - arguments.begin());
+// "--output=PNG", "--output PNG", "--batch", "--bogus".
+void OptionTable::place_long(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed) {
+  const std::string_view argument = arguments[at];
+  const std::size_t equals = argument.find('=');
+  std::string option(argument.substr(0, equals));
+  if (option == "--") option = argument;  // "--=3" names no option
+  Entry* entry = find(option);
+  if (entry == nullptr) {
+    if (!placed.unknown) placed.unknown = unknown_option_in(option, arguments, at);
+    return;
+  }
+  ++entry->times_given;
+  if (entry->value == Refusal::Value::None) return;
+  if (equals != std::string_view::npos) {
+    entry->values.emplace_back(argument.substr(equals + 1));
+  } else if (at + 1 < arguments.size()) {
+    entry->values.emplace_back(arguments[++at]);
+  } else {
+    placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, option, std::string(argument));
+  }
+}
+
+// "-b", "-bo PNG", "-boPNG": switches, the last of them perhaps an option
+// whose value is the rest of the group or else the next argument.
+void OptionTable::place_short_group(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed) {
+  const std::string_view argument = arguments[at];
+  for (std::size_t letter = 1; letter < argument.size(); ++letter) {
+    const std::string option{'-', argument[letter]};
+    Entry* entry = find(option);
+    if (entry == nullptr) {
+      if (!placed.unknown) placed.unknown = unknown_option_in(option, arguments, at);
+      return;
+    }
+    ++entry->times_given;
+    if (entry->value == Refusal::Value::None) continue;
+    if (letter + 1 < argument.size()) {
+      entry->values.emplace_back(argument.substr(letter + 1));
+    } else if (at + 1 < arguments.size()) {
+      entry->values.emplace_back(arguments[++at]);
+    } else {
+      placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, option, std::string(argument));
+    }
+    return;
+  }
+}
+
+// Before the end of the options, every argument that starts with '-' is an
+// option, "-" alone excepted, and a value is taken whatever it looks like
+// ("-o -b" saves to "-b").
+OptionTable::Placed OptionTable::place(std::span<const std::string_view> arguments) {
+  Placed placed;
+  std::size_t at = 0;
+  for (; at < arguments.size() && arguments[at] != "--"; ++at) {
+    const std::string_view argument = arguments[at];
+    if (argument.size() < 2 || !argument.starts_with('-')) {
+      placed.operands.emplace_back(argument);
+    } else if (argument.starts_with("--")) {
+      place_long(arguments, at, placed);
+    } else {
+      place_short_group(arguments, at, placed);
+    }
+  }
+  if (at < arguments.size()) placed.operands.insert(placed.operands.end(), arguments.begin() + at + 1, arguments.end());
+  return placed;
+}
+
+// Each option's values in the order the options were declared, each in
+// the order given; the last one counts.
+std::optional<Refusal> OptionTable::refused_value() const {
+  for (const Entry& entry : entries_) {
+    const int switched = entry.value == Refusal::Value::None ? entry.times_given : 0;
+    for (int time = 0; time < switched; ++time) entry.take({});
+    for (const std::string& value : entry.values) {
+      if (std::optional<Refusal> refusal = entry.take(value)) {
+        refusal->option = entry.name();
+        return refusal;
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 Refusal OptionTable::unknown_option_in(const std::string& option, std::span<const std::string_view> arguments,
@@ -293,54 +356,50 @@ std::string OptionTable::with_file_after_end_of_options(std::span<const std::str
   if (end_of_options == line.end()) end_of_options = line.insert(line.end(), "--");
   line.insert(end_of_options + 1, arguments[file_at]);
   std::string shown = program_;
-  for (std::string_view argument : line) shown += " " + for_the_shell(argument);
+  for (std::string_view argument : line) {
+    shown += ' ';
+    shown += for_the_shell(argument);
+  }
   return shown;
 }
 
+// A refusal wins over --help and --version: first one refused whatever
+// else the line holds, then an option left without its value (only the last
+// argument can be), then a value its option refuses, then an unknown
+// option.
 OptionReading OptionTable::read(std::span<const std::string_view> arguments) {
   auto refused = [](Refusal refusal) { return OptionReading{CommandLineAction::Refuse, std::move(refusal)}; };
   if (std::optional<Refusal> refusal = refused_before_reading(arguments)) return refused(*refusal);
-  // CLI11 takes the arguments from the back of the list.
-  std::vector<std::string> backwards(arguments.rbegin(), arguments.rend());
-  try {
-    app_->parse(backwards);
-  } catch (const RefusedValue& refusal) {
-    return refused(refusal.refusal);
-  } catch (const CLI::ArgumentMismatch&) {
-    // A value is taken whatever it looks like ("-o -b" saves to "-b"), so
-    // only the last argument can lack its value.
-    const std::string option = option_ending(arguments.back());
-    return refused(refusal_of(Refusal::Kind::MissingValue, value_of(option), option, std::string(arguments.back())));
-  }
-  // Before the end of the options, an argument that starts with '-' is an
-  // option, "-" alone excepted. (CLI11 lets "-5.pat" through as an operand,
-  // as it would a negative number: the rule would then differ by the
-  // argument's second letter.)
-  const std::vector<std::string> remaining = app_->remaining();
-  auto end_of_options = std::find(remaining.begin(), remaining.end(), "--");
-  for (auto unplaced = remaining.begin(); unplaced != end_of_options; ++unplaced) {
-    if (unplaced->size() > 1 && unplaced->starts_with('-')) return refused(unknown_option(*unplaced, arguments));
-  }
-  operands_.assign(remaining.begin(), end_of_options);
-  if (end_of_options != remaining.end()) operands_.insert(operands_.end(), end_of_options + 1, remaining.end());
+  Placed placed = place(arguments);
+  if (placed.missing_value) return refused(*placed.missing_value);
+  if (std::optional<Refusal> refusal = refused_value()) return refused(*refusal);
+  if (placed.unknown) return refused(*placed.unknown);
+  operands_ = std::move(placed.operands);
   if (help_) return {CommandLineAction::ShowHelp, std::nullopt};
   if (version_) return {CommandLineAction::ShowVersion, std::nullopt};
   return {CommandLineAction::Run, std::nullopt};
 }
 
-bool OptionTable::given(const std::string& name) const { return app_->count(name) > 0; }
+bool OptionTable::given(const std::string& name) const {
+  const Entry* entry = find(name);
+  return entry != nullptr && entry->times_given > 0;
+}
 
 std::string OptionTable::options_text() const {
-  std::vector<Entry> entries = entries_;
-  entries.push_back({"-h,--help", "", "show this help and end", Refusal::Value::None});
-  entries.push_back({"--version", "", "show the version and end", Refusal::Value::None});
+  std::vector<const Entry*> entries;
+  for (const Entry& entry : entries_) {
+    if (entry.listed) entries.push_back(&entry);
+  }
+  for (const Entry& entry : entries_) {
+    if (!entry.listed) entries.push_back(&entry);
+  }
   // Long names line up under each other when some options have a short one.
   const bool some_short =
-      std::any_of(entries.begin(), entries.end(), [](const Entry& e) { return has_short_name(e.names); });
+      std::any_of(entries.begin(), entries.end(), [](const Entry* e) { return has_short_name(e->names); });
   std::vector<std::string> shown;
-  for (const Entry& entry : entries) {
-    shown.push_back((some_short && !has_short_name(entry.names) ? "    " : "") +
-                    shown_names(entry.names, entry.value_name));
+  for (const Entry* entry : entries) {
+    shown.push_back((some_short && !has_short_name(entry->names) ? "    " : "") +
+                    shown_names(entry->names, entry->value_name));
   }
   const std::size_t column =
       2 +
@@ -348,7 +407,7 @@ std::string OptionTable::options_text() const {
           ->size() +
       2;
   std::string text;
-  for (std::size_t i = 0; i < entries.size(); ++i) text += wrapped("  " + shown[i], column, entries[i].help);
+  for (std::size_t i = 0; i < entries.size(); ++i) text += wrapped("  " + shown[i], column, entries[i]->help);
   return text + wrapped("  --", column, "end of the options: the next argument is " + operand_name_);
 }
 

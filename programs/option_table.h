@@ -12,16 +12,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace CLI {
-class App;
-}
 
 namespace kalmur {
 
@@ -107,19 +102,40 @@ class OptionTable {
   std::string options_text() const;
 
  private:
+  // An option as the help lists it and the reading finds it.
   struct Entry {
     std::string names;
     std::string value_name;  // empty for a switch
     std::string help;
-    Refusal::Value value;
+    Refusal::Value value;    // None for a switch
+    std::vector<std::string> each_name;  // "-o", "--output"
+    // Reads one value into the program's field, or says why it cannot.
+    std::function<std::optional<Refusal>(const std::string&)> take;
+    bool listed = true;      // --help and --version are listed after the rest
+    // What the command line gave it, in order.
+    int times_given = 0;
+    std::vector<std::string> values;
+    // As refusals name it: its first long name, else its short one.
+    const std::string& name() const;
+  };
+  // What the reading of the arguments found, before the values are taken.
+  struct Placed {
+    std::optional<Refusal> missing_value;
+    std::optional<Refusal> unknown;  // the first unknown option
+    std::vector<std::string> operands;
   };
   void add_entry(const std::string& names, const std::string& value_name, const std::string& help,
-                 Refusal::Value value);
+                 Refusal::Value value, std::function<std::optional<Refusal>(const std::string&)> take);
+  Entry* find(std::string_view option);
+  const Entry* find(std::string_view option) const;
   Refusal::Value value_of(const std::string& option) const;
   std::optional<Refusal> refused_before_reading(std::span<const std::string_view> arguments) const;
   bool awaits_value(std::string_view argument) const;
   bool dash_among_switches(std::string_view argument) const;
-  Refusal unknown_option(const std::string& remaining, std::span<const std::string_view> arguments) const;
+  Placed place(std::span<const std::string_view> arguments);
+  void place_long(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed);
+  void place_short_group(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed);
+  std::optional<Refusal> refused_value() const;
   Refusal unknown_option_in(const std::string& option, std::span<const std::string_view> arguments,
                             std::size_t at) const;
   std::string with_file_after_end_of_options(std::span<const std::string_view> arguments, std::size_t file_at) const;
@@ -127,7 +143,6 @@ class OptionTable {
   std::string program_;
   std::string operand_name_;
   std::vector<std::string>& operands_;
-  std::unique_ptr<CLI::App> app_;
   std::vector<Entry> entries_;
   bool help_ = false;
   bool version_ = false;

@@ -2,7 +2,7 @@
 #include "programs/picture_labels.h"
 
 #include <memory>
-#include <sstream>
+#include <string_view>
 
 #include "base/progress.h"
 #include "driver/figures_sequence.h"
@@ -22,8 +22,14 @@ std::vector<PngText> png_texts(const FiguresReport& report) {
 
 std::vector<std::string> caption_lines(const FiguresReport& report, const std::string& scale_name) {
   std::vector<std::string> lines;
-  std::istringstream text(figures_text(report));
-  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  const std::string text = figures_text(report);
+  // Split by hand: a string stream would bring the locale machinery into
+  // every program that links this.
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.emplace_back(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+  }
   lines.push_back("scale            " + scale_name);
   return lines;
 }

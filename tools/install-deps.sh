@@ -9,7 +9,7 @@
 # Usage: install-deps.sh [--for-tests] [PACKAGE...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config libdeflate-dev libgif-dev libcli11-dev nlohmann-json3-dev libhdf5-dev
+packages=(cmake ninja-build g++ make pkg-config libdeflate-dev libgif-dev nlohmann-json3-dev libhdf5-dev
           libsdl2-dev console-setup-linux)
 test_packages=(libgtest-dev libpng-dev zlib1g-dev libbenchmark-dev python3 xvfb xauth xdotool x11-apps imagemagick nec2c
                strace)
