@@ -101,38 +101,33 @@ struct ConversionMemory::Kept {
   KeptTilt tilt;
 };
 
-ConversionMemory::ConversionMemory() : kept_(std::make_unique<Kept>()) {}
+// What is kept takes its memory at the first sample: a run that ends before
+// one (a missing file, a bad header) never writes over those pages.
+ConversionMemory::ConversionMemory() = default;
 ConversionMemory::~ConversionMemory() = default;
 
-CosineSine ConversionMemory::elevation(std::int16_t degrees) {
-  kept_anything_ = true;
-  return kept_->elevations.get(degrees, 0.0f);
+ConversionMemory::Kept& ConversionMemory::kept() {
+  if (!kept_) kept_ = std::make_unique<Kept>();
+  return *kept_;
 }
 
+CosineSine ConversionMemory::elevation(std::int16_t degrees) { return kept().elevations.get(degrees, 0.0f); }
+
 CosineSine ConversionMemory::turned_azimuth(std::int16_t degrees, float offset_rad) {
-  kept_anything_ = true;
-  return kept_->azimuths.get(degrees, offset_rad);
+  return kept().azimuths.get(degrees, offset_rad);
 }
 
 CosineSine ConversionMemory::tilt(float tilt_rad) {
-  kept_anything_ = true;
-  KeptTilt& kept = kept_->tilt;
-  if (!same_bits(kept.tilt_rad, tilt_rad)) kept = {tilt_rad, cosine_sine_of(tilt_rad)};
-  return kept.value;
+  KeptTilt& kept_tilt = kept().tilt;
+  if (!same_bits(kept_tilt.tilt_rad, tilt_rad)) kept_tilt = {tilt_rad, cosine_sine_of(tilt_rad)};
+  return kept_tilt.value;
 }
 
 float ConversionMemory::amplitude(float level_db, std::int16_t level_divisor) {
-  kept_anything_ = true;
-  return kept_->amplitudes.get(level_db, level_divisor);
+  return kept().amplitudes.get(level_db, level_divisor);
 }
 
-// Fresh tables in place of the kept ones, made only where something was
-// kept: a run forgets at its start, mostly on tables nothing has used.
-void ConversionMemory::forget() {
-  if (!kept_anything_) return;
-  kept_ = std::make_unique<Kept>();
-  kept_anything_ = false;
-}
+void ConversionMemory::forget() { kept_.reset(); }
 
 namespace {
 

@@ -46,8 +46,8 @@ class ConversionMemory {
 
  private:
   struct Kept;
+  Kept& kept();
   std::unique_ptr<Kept> kept_;
-  bool kept_anything_ = false;  // since the tables were made
 };
 
 // The radius of the peak on every scale but voltage: that of a 0 dB level

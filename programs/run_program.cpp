@@ -366,9 +366,15 @@ class Runs {
 
  private:
   void start_again(const FileRun& file) {
-    *screen_ = Screen();
-    console_.start_again();
-    state_->start_again();
+    // A new screen, console and run state are as a run starts them; only a
+    // run after another starts them again. (That writes over every page of
+    // the screen and the point tables: on the first run, a good part of the
+    // process's memory for nothing.)
+    if (runs_started_++ > 0) {
+      screen_->set_graphics_mode();
+      console_.start_again();
+      state_->start_again();
+    }
     choice_.answers->set_first_reply(file.file);
     if (file.animation) {
       GifAnimation& animation = *file.animation;
@@ -395,6 +401,7 @@ class Runs {
   std::unique_ptr<Screen> screen_;
   Console console_;
   std::unique_ptr<RunState> state_;
+  int runs_started_ = 0;
 };
 
 // The statuses after a break report and an error report (exit_status).
