@@ -103,6 +103,10 @@ TEST(OptionTable, WhatIsRefusedAndWhere) {
       {{"a", "-5.pat", "--", "b"}, Kind::UnknownOption, Value::None, "-5", "-5.pat", "prog a -- -5.pat b"},
       {{"--bogus=3", "--help"}, Kind::UnknownOption, Value::None, "--bogus", "--bogus=3", ""},
       {{"--=3"}, Kind::UnknownOption, Value::None, "--=3", "--=3", ""},
+      // The argument that holds the unknown option is named, not an
+      // earlier one that ends the same way.
+      {{"--output=x", "-bx"}, Kind::UnknownOption, Value::None, "-x", "-bx", ""},
+      {{"-o", "-a.pat", "-b.pat"}, Kind::UnknownOption, Value::None, "-.", "-b.pat", "prog -o -a.pat -- -b.pat"},
       {{"-b-", "a"}, Kind::UnknownOption, Value::None, "--", "-b-", ""},  // not "-b --"
       {{"-b-x.pat"}, Kind::UnknownOption, Value::None, "--", "-b-x.pat", "prog -- -b-x.pat"},
       {{"-o"}, Kind::MissingValue, Value::FileName, "-o", "-o", ""},
