@@ -19,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/system/blank_memory.h"
 #include "platform/system/failure.h"
 
 namespace kalmur {
@@ -102,9 +103,8 @@ class Int16Arith {
 };
 
 // A table indexed 0 to its upper bound, every subscript tested, every
-// element 0 at first. The storage comes from calloc: memory fresh from the
-// system comes blank, so a run touches only the part of its 15000-point
-// tables that it uses, not every page of them.
+// element 0 at first. The storage is blank memory, so a run touches only
+// the part of its 15000-point tables that it uses, not every page of them.
 template <class T>
 class Table {
   static_assert(std::is_trivially_copyable_v<T>, "a table's elements are numbers, blank when all bits are 0");
@@ -134,10 +134,12 @@ class Table {
 
  private:
   struct FreeMemory {
-    void operator()(T* items) const { std::free(items); }
+    std::size_t bytes;
+    void operator()(T* items) const { release_blank_memory(items, bytes); }
   };
   static std::unique_ptr<T[], FreeMemory> blank_items(std::size_t size) {
-    std::unique_ptr<T[], FreeMemory> items(static_cast<T*>(std::calloc(size, sizeof(T))));
+    const std::size_t bytes = size * sizeof(T);
+    std::unique_ptr<T[], FreeMemory> items(static_cast<T*>(blank_memory(bytes)), FreeMemory{bytes});
     if (!items) throw std::bad_alloc();
     return items;
   }

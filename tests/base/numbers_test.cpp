@@ -3,11 +3,14 @@
 #include "base/numbers.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "tests/support/test_run.h"
 
@@ -97,6 +100,28 @@ TEST(Table, TestsEverySubscript) {
   EXPECT_EQ(error_of([&] { table[4]; }), ErrorCode::SubscriptOutOfRange);
   EXPECT_EQ(error_of([&] { table[-1]; }), ErrorCode::SubscriptOutOfRange);
   EXPECT_EQ(table.at_real(2.5L), 0);  // rounds to 2
+}
+
+// A run that reads a few hundred points writes on a page or two of each
+// 15000-point table: the rest is never cleared, so it takes no memory, and
+// a copy is as blank where its original was never written.
+TEST(Table, OnlyThePagesWrittenTakeMemory) {
+  Table<std::int16_t> table(15000);
+  table[0] = 1;
+  table[15000] = 2;
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(table.data()) / page * page;
+  const auto end = reinterpret_cast<std::uintptr_t>(table.data() + 15001);
+  std::vector<unsigned char> resident((end - first + page - 1) / page);
+  ASSERT_EQ(::mincore(reinterpret_cast<void*>(first), end - first, resident.data()), 0);
+  int pages_in_memory = 0;
+  for (unsigned char flags : resident) pages_in_memory += flags & 1;
+  EXPECT_LE(pages_in_memory, 2) << "of " << resident.size();
+
+  const Table<std::int16_t> copy = table;
+  for (int n = 1; n < 15000; ++n) ASSERT_EQ(copy[n], 0) << n;
+  EXPECT_EQ(copy[0], 1);
+  EXPECT_EQ(copy[15000], 2);
 }
 
 }  // namespace
