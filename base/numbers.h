@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/system/blank_memory.h"
+#include "platform/system/blank_pages.h"
 #include "platform/system/failure.h"
 
 namespace kalmur {
@@ -102,17 +102,23 @@ class Int16Arith {
   Overflow rule_;
 };
 
+// Where a table's elements are kept.
+enum class TableMemory {
+  Heap,      // cleared when the table is made: for tables a run fills whole
+  OwnPages,  // blank pages of its own, each touched only when first written:
+             // for the point tables, of which most runs fill a corner
+};
+
 // A table indexed 0 to its upper bound, every subscript tested, every
-// element 0 at first. The storage is blank memory, so a run touches only
-// the part of its 15000-point tables that it uses, not every page of them.
+// element 0 at first.
 template <class T>
 class Table {
   static_assert(std::is_trivially_copyable_v<T>, "a table's elements are numbers, blank when all bits are 0");
 
  public:
-  explicit Table(int upper_bound)
-      : size_(static_cast<std::size_t>(upper_bound) + 1), items_(blank_items(size_)) {}
-  Table(const Table& other) : size_(other.size_), items_(blank_items(size_)) {
+  explicit Table(int upper_bound, TableMemory memory = TableMemory::Heap)
+      : size_(static_cast<std::size_t>(upper_bound) + 1), items_(blank_items(size_, memory)) {}
+  Table(const Table& other) : size_(other.size_), items_(blank_items(size_, other.memory())) {
     std::memcpy(items_.get(), other.items_.get(), size_ * sizeof(T));
   }
   Table& operator=(const Table& other) {
@@ -134,14 +140,26 @@ class Table {
 
  private:
   struct FreeMemory {
-    std::size_t bytes;
-    void operator()(T* items) const { release_blank_memory(items, bytes); }
+    std::size_t own_page_bytes;  // 0 for the heap
+    void operator()(T* items) const {
+      if (own_page_bytes == 0) {
+        std::free(items);
+      } else {
+        release_blank_pages(items, own_page_bytes);
+      }
+    }
   };
-  static std::unique_ptr<T[], FreeMemory> blank_items(std::size_t size) {
+  static std::unique_ptr<T[], FreeMemory> blank_items(std::size_t size, TableMemory memory) {
     const std::size_t bytes = size * sizeof(T);
-    std::unique_ptr<T[], FreeMemory> items(static_cast<T*>(blank_memory(bytes)), FreeMemory{bytes});
+    std::unique_ptr<T[], FreeMemory> items =
+        memory == TableMemory::Heap
+            ? std::unique_ptr<T[], FreeMemory>(static_cast<T*>(std::calloc(size, sizeof(T))), FreeMemory{0})
+            : std::unique_ptr<T[], FreeMemory>(static_cast<T*>(blank_pages(bytes)), FreeMemory{bytes});
     if (!items) throw std::bad_alloc();
     return items;
+  }
+  TableMemory memory() const {
+    return items_.get_deleter().own_page_bytes == 0 ? TableMemory::Heap : TableMemory::OwnPages;
   }
   std::size_t checked(std::int64_t index) const {
     if (index < 0 || index >= static_cast<std::int64_t>(size_)) fail(ErrorCode::SubscriptOutOfRange);

@@ -127,7 +127,13 @@ float ConversionMemory::amplitude(float level_db, std::int16_t level_divisor) {
   return kept().amplitudes.get(level_db, level_divisor);
 }
 
-void ConversionMemory::forget() { kept_.reset(); }
+// Made again where it stands: a run after another finds the pages it
+// wrote already the process's, where new ones would each be a fault.
+void ConversionMemory::forget() {
+  if (!kept_) return;
+  std::destroy_at(kept_.get());
+  std::construct_at(kept_.get());
+}
 
 namespace {
 

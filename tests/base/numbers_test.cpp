@@ -106,7 +106,7 @@ TEST(Table, TestsEverySubscript) {
 // 15000-point table: the rest is never cleared, so it takes no memory, and
 // a copy is as blank where its original was never written.
 TEST(Table, OnlyThePagesWrittenTakeMemory) {
-  Table<std::int16_t> table(15000);
+  Table<std::int16_t> table(15000, TableMemory::OwnPages);
   table[0] = 1;
   table[15000] = 2;
   const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
