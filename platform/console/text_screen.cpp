@@ -111,7 +111,8 @@ void TextScreen::put_character(std::uint8_t code) {
 
 void TextScreen::draw_cell(std::uint8_t code) {
   const ConsoleFont::Glyph& glyph = console_font().glyph(code);
-  std::uint8_t* cell_pixels = screen_.row((row_ - 1) * cell_height) + (column_ - 1) * cell_width;
+  const int top = (row_ - 1) * cell_height;
+  std::uint8_t* cell_pixels = screen_.rows(top, top + cell_height - 1) + (column_ - 1) * cell_width;
   for (int y = 0; y < cell_height; ++y) {
     std::memcpy(cell_pixels + y * Screen::width, row_pixels[glyph[y]].data(), cell_width);
   }

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/raster/screen.h"
@@ -109,7 +110,7 @@ class FloodFill {
 
   // The run holding (x, y), a pixel without the border colour.
   Run run_through(int y, int x, const Run& parent) const {
-    const std::uint8_t* pixels = screen_.row(y);
+    const std::uint8_t* pixels = std::as_const(screen_).row(y);
     return {y, run_start(pixels, x), run_end(pixels, x), parent.y, parent.left, parent.right};
   }
 
@@ -117,7 +118,7 @@ class FloodFill {
   // and is not followed further; that is what ends the fill where paint and
   // border differ.
   bool paint_run(const Run& run) {
-    std::uint8_t* pixels = screen_.row(run.y) + run.left;
+    std::uint8_t* pixels = screen_.rows(run.y, run.y) + run.left;
     const int count = run.right - run.left + 1;
     if (count < word_pixels) {
       bool changed = false;
@@ -156,7 +157,7 @@ class FloodFill {
   // the ones that changed to be followed.
   void visit_row(int y, int left, int right, const Run& parent) {
     if (y < 0 || y >= Screen::height || left > right) return;
-    const std::uint8_t* pixels = screen_.row(y);
+    const std::uint8_t* pixels = std::as_const(screen_).row(y);
     for (int x = next_open(pixels, left, right); x <= right; x = next_open(pixels, x, right)) {
       Run run = run_through(y, x, parent);
       if (paint_run(run)) pending_.push_back(run);

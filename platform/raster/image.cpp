@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/system/failure.h"
@@ -174,7 +175,8 @@ void Screen::get_image(int x1, int y1, int x2, int y2, std::span<std::uint8_t> b
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   write_word(buffer, 0, w);
   write_word(buffer, 2, h);
-  for (int r = 0; r < h; ++r) pack_row(row(top + r) + left, w, &buffer[row_offset(w, r)]);
+  const Screen& screen = *this;
+  for (int r = 0; r < h; ++r) pack_row(screen.row(top + r) + left, w, &buffer[row_offset(w, r)]);
 }
 
 void Screen::put_image_or(int x, int y, std::span<const std::uint8_t> buffer) {
@@ -186,7 +188,8 @@ void Screen::put_image_or(int x, int y, std::span<const std::uint8_t> buffer) {
   }
   if (!rectangle_on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
   if (static_cast<std::int64_t>(buffer.size()) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
-  for (int r = 0; r < h; ++r) or_row(&buffer[row_offset(w, r)], w, row(y + r) + x);
+  std::uint8_t* const target = rows(y, y + h - 1) + x;
+  for (int r = 0; r < h; ++r) or_row(&buffer[row_offset(w, r)], w, target + r * width);
 }
 
 void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t buffer_bytes, int x, int y) {
@@ -195,10 +198,12 @@ void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t bu
   const int w = right - left + 1, h = bottom - top + 1;
   if (static_cast<std::int64_t>(buffer_bytes) < image_size(w, h)) fail(ErrorCode::IllegalFunctionCall);
   if (!rectangle_on_screen(x, y, x + w - 1, y + h - 1)) fail(ErrorCode::IllegalFunctionCall);
+  const std::uint8_t* const source = std::as_const(*this).row(top) + left;
+  std::uint8_t* const target = rows(y, y + h - 1) + x;
   // A patch is taken from the scratch corner and laid elsewhere: the
   // pixels can go straight across.
   if (!overlap(left, top, right, bottom, x, y, w, h)) {
-    for (int r = 0; r < h; ++r) or_pixels(row(top + r) + left, w, row(y + r) + x);
+    for (int r = 0; r < h; ++r) or_pixels(source + r * width, w, target + r * width);
     return;
   }
   // The whole rectangle is taken before the first pixel is laid down: the
@@ -208,8 +213,8 @@ void Screen::get_and_put_image_or(int x1, int y1, int x2, int y2, std::size_t bu
   std::vector<std::uint8_t> large(area > small.size() ? area : 0);
   std::uint8_t* taken = area > small.size() ? large.data() : small.data();
   const auto width_bytes = static_cast<std::size_t>(w);
-  for (int r = 0; r < h; ++r) copy_pixels(row(top + r) + left, w, taken + static_cast<std::size_t>(r) * width_bytes);
-  for (int r = 0; r < h; ++r) or_pixels(taken + static_cast<std::size_t>(r) * width_bytes, w, row(y + r) + x);
+  for (int r = 0; r < h; ++r) copy_pixels(source + r * width, w, taken + static_cast<std::size_t>(r) * width_bytes);
+  for (int r = 0; r < h; ++r) or_pixels(taken + static_cast<std::size_t>(r) * width_bytes, w, target + r * width);
 }
 
 }  // namespace kalmur

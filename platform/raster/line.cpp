@@ -105,6 +105,7 @@ void walk_unclipped(Place start, int x1, int y1, int x2, int y2, Visit visit) {
 }  // namespace
 
 void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
+  widen_written_rows(std::min(y1, y2), std::max(y1, y2));
   walk_unclipped(pixel_at(x1, y1), x1, y1, x2, y2, [attribute](std::uint8_t* at) { *at = attribute; });
 }
 
@@ -137,6 +138,8 @@ bool Screen::trace_outline(std::span<const int> corners, PixelPath& path) {
 void Screen::draw_path(int x, int y, const PixelPath& path, int colour) {
   ++changes_;
   const std::uint8_t attribute = attribute_of(colour);
+  // The path's rows are not known here: every row counts as written.
+  widen_written_rows(0, height - 1);
   std::uint8_t* const origin = pixel_at(x, y);
   // Four pixels a round: every pixel takes the same colour, so the order
   // does not matter, and the loop's own count and test go four times less.

@@ -35,7 +35,9 @@ Screen::Screen(const Screen& other)
       last_x_(other.last_x_),
       last_y_(other.last_y_),
       changes_(other.changes_),
-      blank_at_changes_(other.blank_at_changes_) {
+      blank_at_changes_(other.blank_at_changes_),
+      first_written_row_(other.first_written_row_),
+      last_written_row_(other.last_written_row_) {
   *pixels_ = *other.pixels_;
 }
 
@@ -52,7 +54,12 @@ void Screen::set_graphics_mode() {
 void Screen::clear() {
   if (changes_ == blank_at_changes_) return;
   ++changes_;
-  pixels_->fill(0);
+  if (first_written_row_ <= last_written_row_) {
+    const std::size_t rows = static_cast<std::size_t>(last_written_row_ - first_written_row_ + 1);
+    std::memset(pixel_at(0, first_written_row_), 0, rows * width);
+  }
+  first_written_row_ = height;
+  last_written_row_ = -1;
   blank_at_changes_ = changes_;
 }
 
@@ -121,7 +128,7 @@ void fill_column(std::uint8_t* pixels, std::size_t count, std::uint8_t attribute
 void Screen::fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
   const Span columns = clipped(x1, x2, width), rows = clipped(y1, y2, height);
   if (columns.empty() || rows.empty()) return;
-  std::uint8_t* pixels = row(rows.first) + columns.first;
+  std::uint8_t* pixels = this->rows(rows.first, rows.last) + columns.first;
   if (columns.count() == 1) {
     fill_column(pixels, rows.count(), attribute);
     return;
@@ -138,6 +145,7 @@ void Screen::box(int x1, int y1, int x2, int y2, int colour) {
   const Span columns = clipped(x1, x2, width), rows = clipped(y1, y2, height);
   if (columns.empty() || rows.empty()) return;
   ++changes_;
+  widen_written_rows(rows.first, rows.last);
   for (int y : {y1, y2}) {
     if (y >= 0 && y < height) fill_pixels(pixel_at(columns.first, y), columns.count(), attribute);
   }

@@ -5,6 +5,7 @@
 // line.cpp, flood_fill.cpp and image.cpp (image get and put).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -90,10 +91,19 @@ class Screen {
   }
   void set_pixel(int x, int y, int colour);
 
-  // Raw access for text drawing and displays.
+  // Raw access for text drawing and displays: the pixels from row y to the
+  // screen's end may be written.
   std::uint8_t* row(int y) {
     ++changes_;
+    widen_written_rows(y, height - 1);
     return &(*pixels_)[static_cast<std::size_t>(y) * width];
+  }
+  // The same, where only rows `first` to `last` are written: a clear then
+  // wipes those alone.
+  std::uint8_t* rows(int first, int last) {
+    ++changes_;
+    widen_written_rows(first, last);
+    return &(*pixels_)[static_cast<std::size_t>(first) * width];
   }
   const std::uint8_t* row(int y) const { return &(*pixels_)[static_cast<std::size_t>(y) * width]; }
   const std::array<std::uint8_t, width * height>& pixels() const { return *pixels_; }
@@ -111,6 +121,8 @@ class Screen {
     palette_ = other.palette_;
     last_x_ = other.last_x_;
     last_y_ = other.last_y_;
+    first_written_row_ = other.first_written_row_;
+    last_written_row_ = other.last_written_row_;
     ++changes_;
     return *this;
   }
@@ -118,9 +130,18 @@ class Screen {
  private:
   // An attribute into one pixel; nothing off the screen.
   void plot(std::int64_t x, std::int64_t y, std::uint8_t attribute) {
-    if (x >= 0 && x < width && y >= 0 && y < height) (*pixels_)[static_cast<std::size_t>(y * width + x)] = attribute;
+    if (x >= 0 && x < width && y >= 0 && y < height) {
+      widen_written_rows(static_cast<int>(y), static_cast<int>(y));
+      (*pixels_)[static_cast<std::size_t>(y * width + x)] = attribute;
+    }
   }
-  // The pixel at (x, y), which must be on the screen.
+  // Rows first to last may now hold pixels other than 0.
+  void widen_written_rows(int first, int last) {
+    first_written_row_ = std::min(first_written_row_, first);
+    last_written_row_ = std::max(last_written_row_, last);
+  }
+  // The pixel at (x, y), which must be on the screen; the caller widens
+  // the written rows.
   std::uint8_t* pixel_at(int x, int y) { return &(*pixels_)[static_cast<std::size_t>(y * width + x)]; }
   // The rectangle between two opposite corners, clipped.
   void fill_rectangle(int x1, int y1, int x2, int y2, std::uint8_t attribute);
@@ -142,6 +163,11 @@ class Screen {
   // The count of changes when every pixel was last known to be 0: a clear
   // with no change since has nothing to do.
   std::uint64_t blank_at_changes_ = 0;
+  // Every row outside these holds 0 in every pixel, so a clear wipes only
+  // them: a run clears the screen after its prompt and its counters, a
+  // few text rows, and writing all 307200 pixels each time was a tenth of
+  // a typical run. None when first > last.
+  int first_written_row_ = height, last_written_row_ = -1;
 };
 
 // The palette the graphics mode starts with.

@@ -130,6 +130,27 @@ TEST(Screen, ClearAndGraphicsModeBlankTheScreenAfterEveryKindOfDrawing) {
       [&image](Screen& s) { s.put_image_or(30, 30, image); },
       [](Screen& s) { s.row(7)[7] = 2; },
       [&drawn](Screen& s) { s = drawn; },
+      // A clear wipes only the rows drawn on since the last one: drawings
+      // far down the screen, rows reached through a raw row pointer, and
+      // rows drawn on before and after a clear.
+      [](Screen& s) { s.row(0)[Screen::width * 479 + 5] = 2; },
+      [](Screen& s) { s.rows(470, 479)[Screen::width * 9 + 3] = 2; },
+      [](Screen& s) { s.line(600, 470, 639, 479, 2); },
+      [](Screen& s) { s.line(639, 479, 600, 300, 2); },
+      [](Screen& s) { s.line(-5, 400, 700, 479, 2); },
+      [](Screen& s) { s.box(630, 470, 639, 479, 2); },
+      [](Screen& s) { s.box(630, 400, 639, 700, 2); },
+      [](Screen& s) { s.filled_box(0, 478, 639, 479, 2); },
+      [&image](Screen& s) { s.put_image_or(30, 477, image); },
+      [](Screen& s) { s.get_and_put_image_or(0, 0, 2, 2, 64, 5, 477); s.set_pixel(1, 1, 2); },
+      [](Screen& s) {
+        Screen::PixelPath path;
+        ASSERT_TRUE(Screen::trace_outline(std::vector<int>{10, 470, 20, 479, 30, 400}, path));
+        s.draw_path(10, 470, path, 2);
+      },
+      [](Screen& s) { s.filled_box(0, 0, 639, 479, 3); s.flood_fill(320, 479, 2, 1); },
+      [](Screen& s) { s.set_pixel(0, 0, 2); s.set_pixel(639, 479, 3); },
+      [](Screen& s) { s.set_pixel(3, 3, 2); s.clear(); s.set_pixel(600, 470, 2); s.set_pixel(5, 200, 2); },
   };
   for (std::size_t k = 0; k < std::size(drawings); ++k) {
     for (bool graphics_mode : {false, true}) {
