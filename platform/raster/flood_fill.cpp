@@ -26,6 +26,7 @@ constexpr std::uint64_t low_bit_of_each_byte = 0x0101010101010101;
 constexpr std::uint64_t top_bit_of_each_byte = 0x8080808080808080;
 constexpr std::uint64_t seven_bits_of_each_byte = 0x7F7F7F7F7F7F7F7F;
 constexpr int word_pixels = 8;
+constexpr int long_run_pixels = 64;
 
 std::uint64_t load_word(const std::uint8_t* pixels) {
   std::uint64_t word;
@@ -127,6 +128,15 @@ class FloodFill {
         pixels[x] = paint_;
       }
       return changed;
+    }
+    // A long run (the background's, row after row) is compared whole and
+    // then painted by one memset: the byte loop is vectorised, and both
+    // take fewer instructions than a word at a time.
+    if (count > long_run_pixels) {
+      std::uint8_t differing = 0;
+      for (int x = 0; x < count; ++x) differing |= static_cast<std::uint8_t>(pixels[x] ^ paint_);
+      std::memset(pixels, paint_, static_cast<std::size_t>(count));
+      return differing != 0;
     }
     // The last word may overlap the one before it. It is read first: read
     // after the stores before it, it would wait for them to settle.
