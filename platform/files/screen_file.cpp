@@ -110,22 +110,51 @@ struct ComposedRows {
   const std::uint8_t* row(std::size_t y) const { return image.row(static_cast<int>(y)); }
 };
 
-// The zlib stream of the rows, header and checksum included. Neither
-// buffer is cleared first: both are written over before they are read.
+// A buffer that keeps its memory from picture to picture and is never
+// cleared: every picture of a batch has the same size, and the pixel rows
+// and their stream were made afresh for each one.
+class KeptBuffer {
+ public:
+  std::uint8_t* at_least(std::size_t bytes) {
+    if (bytes > size_) {
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+      size_ = bytes;
+    }
+    return bytes_.get();
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+};
+
+struct KeptBuffers {
+  KeptBuffer rows, stream;
+  std::vector<std::uint8_t> file;
+};
+
+KeptBuffers& kept_buffers() {
+  static thread_local KeptBuffers buffers;
+  return buffers;
+}
+
+// The zlib stream of the rows, header and checksum included, valid until
+// the next picture is compressed. Neither buffer is cleared first: both
+// are written over before they are read.
 template <class Rows>
-std::span<const std::uint8_t> compress_rows(const Rows& image, std::unique_ptr<std::uint8_t[]>& stream) {
+std::span<const std::uint8_t> compress_rows(const Rows& image, KeptBuffers& buffers) {
   const std::size_t filtered_row_bytes = packed_row_bytes(image.width()) + 1;  // the filter type byte first
   const std::size_t image_bytes = filtered_row_bytes * image.height();
-  const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(image_bytes);
+  std::uint8_t* const rows = buffers.rows.at_least(image_bytes);
   for (std::size_t y = 0; y < image.height(); ++y) {
     put_filtered_row(image.row(y), image.width(), &rows[y * filtered_row_bytes]);
   }
   libdeflate_compressor& rows_compressor = compressor();
   const std::size_t most = libdeflate_zlib_compress_bound(&rows_compressor, image_bytes);
-  stream = std::make_unique_for_overwrite<std::uint8_t[]>(most);
-  const std::size_t size = libdeflate_zlib_compress(&rows_compressor, rows.get(), image_bytes, stream.get(), most);
+  std::uint8_t* const stream = buffers.stream.at_least(most);
+  const std::size_t size = libdeflate_zlib_compress(&rows_compressor, rows, image_bytes, stream, most);
   if (size == 0) throw std::runtime_error("the rows could not be compressed");
-  return {stream.get(), size};
+  return {stream, size};
 }
 
 // Keyword, a zero byte, the text; Latin-1 both, as the format wants.
@@ -150,9 +179,10 @@ namespace {
 template <class Rows>
 void write_png_rows(const Rows& image, const std::array<Rgb6, 16>& palette, std::span<const PngText> texts,
                     const ByteSink& sink) {
-  std::unique_ptr<std::uint8_t[]> stream_buffer;
-  const std::span<const std::uint8_t> stream = compress_rows(image, stream_buffer);
-  std::vector<std::uint8_t> file;
+  KeptBuffers& buffers = kept_buffers();
+  const std::span<const std::uint8_t> stream = compress_rows(image, buffers);
+  std::vector<std::uint8_t>& file = buffers.file;
+  file.clear();
   file.reserve(png_signature.size() + 25 + 60 + stream.size() + (stream.size() / idat_bytes + 1) * 12 + 12);
   file.assign(png_signature.begin(), png_signature.end());
   put_chunk(file, "IHDR", header_data(image.width(), image.height()));
