@@ -98,23 +98,14 @@ TextFile open_pattern_file(RunState& state, const RunOptions& options) {
   return TextFile::open_for_input(name);
 }
 
-// The same file again, for a second pass over it.
-TextFile reopen_pattern_file(const RunState& state, const RunOptions& options) {
-  if (options.pattern_bytes) return TextFile::from_bytes(*options.pattern_bytes);
-  return TextFile::open_for_input(state.console.keys.last_reply());
-}
-
 // A scale that sets every radius against the peak needs the peak before
-// the first point is made.
-void find_peak(RunState& state, const RunOptions& options) {
-  if (state.settings.scale.kind == ScaleKind::Voltage) return;
-  if (options.peak_db) {
-    state.settings.scale.peak_db = *options.peak_db;
-    return;
-  }
-  TextFile file = reopen_pattern_file(state, options);
-  state.settings.scale.peak_db = peak_level_db(file, state.progress).value_or(0.0f);
-  file.close();
+// the first point is made: the one given, or the file's own, which the
+// reading finds among its samples before it makes them points.
+bool peak_from_the_reading(RunState& state, const RunOptions& options) {
+  if (state.settings.scale.kind == ScaleKind::Voltage) return false;
+  if (!options.peak_db) return true;
+  state.settings.scale.peak_db = *options.peak_db;
+  return false;
 }
 
 }  // namespace
@@ -139,14 +130,16 @@ TextFile open_pattern_file_for_reading(RunState& state, const RunOptions& option
 
 void read_pattern_file(RunState& state, const RunOptions& options) {
   TextFile file = open_pattern_file_for_reading(state, options);
-  find_peak(state, options);
+  const bool peak_read = peak_from_the_reading(state, options);
   // A run that tells of its file keeps what the figures need as it reads:
   // the figures then cost no second reading of a file of any length.
   FiguresFreeText free_text;
   SamplesKept kept{[&free_text](std::string_view item) { free_text.add(item); }, {}};
   SamplesKept* keeping = options.notices ? &kept : nullptr;
-  state.reading =
-      read_pattern(file, state.settings, state.ints, state.conversion, state.points, state.progress, keeping);
+  state.reading = peak_read ? read_pattern_against_its_peak(file, state.settings, state.ints, state.conversion,
+                                                            state.points, state.progress, keeping)
+                            : read_pattern(file, state.settings, state.ints, state.conversion, state.points,
+                                           state.progress, keeping);
   state.progress.show_waiting_count();
   file.close();
   if (!options.notices) return;

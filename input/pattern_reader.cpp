@@ -3,6 +3,11 @@
 #include "input/pattern_reader.h"
 
 #include <algorithm>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 #include "geometry/conversion.h"
 #include "platform/console/text.h"
@@ -87,6 +92,15 @@ void check_unused_level(std::string_view item, Field field) {
   if (has_exponent_mark(field.of(item))) level_of(item, field);
 }
 
+// A file's samples read before any becomes a point, and their peak.
+struct SamplesAhead {
+  bool header_found = false;
+  std::vector<SampleItem> samples;
+  std::optional<float> peak_db;
+  bool samples_left_out = false;  // read for the peak alone
+  std::exception_ptr failure;     // what ended the reading, where one did
+};
+
 struct SampleReader {
   TextFile& file;
   const Settings& settings;
@@ -99,8 +113,11 @@ struct SampleReader {
   // One sample item becomes point n.
   void read_sample(std::int16_t n, Reading& reading) {
     progress.unit(n);
-    const std::string_view item = file.read_item();
-    const SampleItem sample = read_sample_item(item);
+    make_point(n, read_sample_item(file.read_item()), reading);
+  }
+
+  // A sample read already becomes point n.
+  void make_point(std::int16_t n, const SampleItem& sample, Reading& reading) {
     if (kept) kept->samples.push_back(sample);
     const std::int16_t radius = convert_and_store(settings, ints, memory, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
@@ -122,7 +139,60 @@ struct SampleReader {
     } while (!file.at_end());
     return reading;
   }
+
+  // The samples read ahead become points in turn, as they would have one
+  // by one; the failure that ended their reading, if one did, comes where
+  // it came in the file, at the sample after the last one read.
+  Reading make_points(const SamplesAhead& ahead) {
+    Reading reading;
+    reading.header_found = true;
+    std::int16_t n = 1;
+    for (const SampleItem& sample : ahead.samples) {
+      progress.unit(n);
+      make_point(n, sample, reading);
+      reading.point_count = n;
+      n = ints.inc(n);
+    }
+    if (ahead.failure) {
+      progress.unit(n);
+      std::rethrow_exception(ahead.failure);
+    }
+    // The point table ends long before the samples kept: a point past it
+    // has failed already.
+    if (ahead.samples_left_out) throw std::logic_error("more samples than were read ahead");
+    return reading;
+  }
 };
+
+// More samples than a point number can count never become points: the
+// ones after are read for the peak alone.
+constexpr std::size_t most_samples_ahead = std::size_t{1} << 16;
+
+// The samples after the header, read whole before any becomes a point,
+// with their peak, as a pass that looks for the peak alone reads them:
+// a failure ends the reading and is kept; a break ends the run.
+SamplesAhead read_samples_ahead(TextFile& file, Progress& progress,
+                                const std::function<void(std::string_view)>& free_text) {
+  SamplesAhead ahead;
+  try {
+    ahead.header_found = find_header(file, progress, free_text);
+    if (!ahead.header_found) return ahead;
+    do {
+      progress.check();
+      const SampleItem sample = read_sample_item(file.read_item());
+      ahead.peak_db = ahead.peak_db ? std::max(*ahead.peak_db, sample.third_level_db) : sample.third_level_db;
+      if (ahead.samples.size() < most_samples_ahead) {
+        ahead.samples.push_back(sample);
+      } else {
+        ahead.samples_left_out = true;
+      }
+    } while (!file.at_end());
+  } catch (const Failure& failure) {
+    if (failure.code() == ErrorCode::Break) throw;
+    ahead.failure = std::current_exception();
+  }
+  return ahead;
+}
 
 }  // namespace
 
@@ -162,6 +232,21 @@ Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith&
   if (find_header(file, progress, free_text)) {
     reading = SampleReader{file, settings, ints, memory, points, progress, kept}.read_samples();
   }
+  reading.line_feeds_alone = file.dropped_line_feeds();
+  return reading;
+}
+
+Reading read_pattern_against_its_peak(TextFile& file, Settings& settings, const Int16Arith& ints,
+                                     ConversionMemory& memory, PointTable& points, Progress& progress,
+                                     SamplesKept* kept) {
+  file.on_each_buffer([&progress] { progress.check(); });
+  SamplesAhead ahead = read_samples_ahead(file, progress, [kept](std::string_view item) {
+    if (kept && kept->free_text) kept->free_text(item);
+  });
+  settings.scale.peak_db = ahead.peak_db.value_or(0.0f);
+  if (!ahead.header_found && ahead.failure) std::rethrow_exception(ahead.failure);
+  Reading reading;
+  if (ahead.header_found) reading = SampleReader{file, settings, ints, memory, points, progress, kept}.make_points(ahead);
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
 }

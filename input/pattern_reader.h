@@ -68,6 +68,14 @@ struct SamplesKept {
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                      PointTable& points, Progress& progress, SamplesKept* kept = nullptr);
 
+// The same reading on a scale that sets every radius against the peak:
+// the samples are read once, their peak set in the settings, and then
+// made into points, with the points, the counts, the failures and their
+// places that a pass for the peak alone and then read_pattern give.
+Reading read_pattern_against_its_peak(TextFile& file, Settings& settings, const Int16Arith& ints,
+                                     ConversionMemory& memory, PointTable& points, Progress& progress,
+                                     SamplesKept* kept = nullptr);
+
 // The samples of a pattern file as they are, for the figures: read as the
 // drawing reads them, failing where the reading fails, but made into no
 // point, so that neither the point table's size nor a level too large for

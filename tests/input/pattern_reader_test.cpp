@@ -363,6 +363,78 @@ TEST(PatternReader, LargestPatternsReadAndSort) {
   }
 }
 
+// On a scale that sets radii against the peak, the one reading that finds
+// the peak among its samples and then makes them points leaves what a pass
+// for the peak alone and then the reading left: the peak, the points, the
+// counts, and a failure with its place, wherever in the file it comes.
+TEST(PatternReader, ReadingAgainstItsPeakIsAPeakPassThenTheReading) {
+  const std::string good = item("10.0", "0", "0.00");
+  std::string ctrl_z_inside = pattern_of(80);
+  ctrl_z_inside.insert(ctrl_z_inside.find(item("1", "0", "-0.7")), "\x1A");
+  std::string failing_late = pattern_of(100);
+  failing_late.insert(failing_late.find(item("2", "0", "-1.4")), item("0", "0", "0", "1E39") + "\r\n");
+  struct Case {
+    std::string name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"rows of samples", pattern_of(120)},
+      {"no header", lines({"JUST TEXT", "MORE TEXT"})},
+      {"empty file", ""},
+      {"header as the last item", title + lines({header})},
+      {"a failing sample among good ones", failing_late},
+      {"a radius beyond the table after the peak", lines({header, good, item("0", "10", "-40"), item("0", "20", "1E30")})},
+      {"Ctrl-Z inside", ctrl_z_inside},
+      {"line feeds alone", header + "\n" + good + "\n" + item("0", "10", "-3") + "\n"},
+      {"too many samples", pattern_of(15001)},
+  };
+  const LevelScale scales[] = {{ScaleKind::Power, 0.0f, 0.0f}, {ScaleKind::Decibel, -40.0f, 0.0f}};
+  for (const LevelScale& scale : scales) {
+    for (const Case& c : cases) {
+      const std::string name = c.name + (scale.kind == ScaleKind::Power ? ", power" : ", dB");
+      TestRun expected, actual;
+      expected.state.settings = actual.state.settings = make_settings(View{}, scale);
+      SamplesKept expected_kept, actual_kept;
+      std::string expected_text, actual_text;
+      expected_kept.free_text = [&](std::string_view item) { expected_text += std::string(item) + "|"; };
+      actual_kept.free_text = [&](std::string_view item) { actual_text += std::string(item) + "|"; };
+      const std::optional<ErrorCode> expected_error = error_of([&] {
+        RunState& state = expected.state;
+        TextFile peak_pass = TextFile::from_bytes(c.text);
+        state.settings.scale.peak_db = peak_level_db(peak_pass, state.progress).value_or(0.0f);
+        TextFile file = TextFile::from_bytes(c.text);
+        state.reading = read_pattern(file, state.settings, state.ints, state.conversion, state.points,
+                                     state.progress, &expected_kept);
+      });
+      const std::optional<ErrorCode> actual_error = error_of([&] {
+        RunState& state = actual.state;
+        TextFile file = TextFile::from_bytes(c.text);
+        state.reading = read_pattern_against_its_peak(file, state.settings, state.ints, state.conversion,
+                                                      state.points, state.progress, &actual_kept);
+      });
+      EXPECT_EQ(actual_error, expected_error) << name;
+      EXPECT_EQ(actual.state.place().count, expected.state.place().count) << name;
+      EXPECT_EQ(actual.state.settings.scale.peak_db, expected.state.settings.scale.peak_db) << name;
+      const Reading& got = actual.state.reading;
+      const Reading& want = expected.state.reading;
+      EXPECT_EQ(got.point_count, want.point_count) << name;
+      EXPECT_EQ(got.largest_radius, want.largest_radius) << name;
+      EXPECT_EQ(got.header_found, want.header_found) << name;
+      EXPECT_EQ(got.line_feeds_alone, want.line_feeds_alone) << name;
+      EXPECT_EQ(got.samples_with_a_number, want.samples_with_a_number) << name;
+      EXPECT_EQ(actual_kept.samples.size(), expected_kept.samples.size()) << name;
+      EXPECT_EQ(actual_text, expected_text) << name;
+      const PointTable& points = actual.state.points;
+      const PointTable& reference = expected.state.points;
+      expect_same_table(points.x, reference.x, "x", name);
+      expect_same_table(points.y, reference.y, "y", name);
+      expect_same_table(points.z, reference.z, "z", name);
+      expect_same_table(points.draw_order, reference.draw_order, "draw order", name);
+      expect_same_table(points.radius, reference.radius, "radius", name);
+    }
+  }
+}
+
 // The name typed at the prompt is the file read.
 TEST(PatternReader, ReadsTheFileNamedAtThePrompt) {
   const std::filesystem::path path = std::filesystem::path(::testing::TempDir()) /
