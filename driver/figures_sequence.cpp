@@ -19,12 +19,10 @@ void FiguresFreeText::add(std::string_view item) {
   if (is_title || is_label_line(line)) lines_.push_back(std::move(line));
 }
 
-namespace {
-
 // A level's decimal, looked up: a pattern repeats a few hundred levels
 // over thousands of samples, and the decimal takes a float printed and
 // read back. Each slot keeps the level's bits with its decimal.
-class Decimals {
+class FigureSamples::Decimals {
  public:
   double of(float level_db) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(level_db);
@@ -43,17 +41,22 @@ class Decimals {
   std::array<Slot, 1 << slot_bits> slots_{};
 };
 
-}  // namespace
+FigureSamples::FigureSamples() : decimals_(std::make_unique<Decimals>()) {}
+FigureSamples::~FigureSamples() = default;
+
+// The reader's angles are whole degrees and its level a single-precision
+// value: the sample keeps the angles' hundredths, exact, and the level's
+// decimal, which is what the figures print.
+void FigureSamples::add(const SampleItem& sample) {
+  samples_.emplace_back(static_cast<double>(sample.vertical_angle_deg), static_cast<double>(sample.azimuth_deg),
+                        decimals_->of(sample.third_level_db));
+}
 
 std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples) {
-  std::vector<FigureSample> figure_samples;
-  figure_samples.reserve(samples.size());
-  const auto decimals = std::make_unique<Decimals>();
-  for (const SampleItem& sample : samples) {
-    figure_samples.push_back({static_cast<double>(sample.vertical_angle_deg),
-                              static_cast<double>(sample.azimuth_deg), decimals->of(sample.third_level_db)});
-  }
-  return figure_samples;
+  FigureSamples kept;
+  kept.samples().reserve(samples.size());
+  for (const SampleItem& sample : samples) kept.add(sample);
+  return std::move(kept.samples());
 }
 
 FiguresReport figures_report(const std::string& file_name, const FiguresFreeText& free_text,

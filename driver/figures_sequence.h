@@ -2,6 +2,7 @@
 // way a run goes, which draws nothing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -38,7 +39,21 @@ class FiguresFreeText {
   bool title_seen_ = false;
 };
 
-// The samples as the figures take them, in file order.
+// The samples as the figures take them, in file order, taken one at a
+// time as they are read, so that the reading keeps no list of its own.
+class FigureSamples {
+ public:
+  FigureSamples();
+  ~FigureSamples();
+  void add(const SampleItem& sample);
+  std::vector<FigureSample>& samples() { return samples_; }
+
+ private:
+  class Decimals;
+  std::vector<FigureSample> samples_;
+  std::unique_ptr<Decimals> decimals_;
+};
+
 std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples);
 
 // The figures of a file read already: the lines kept of its free text and

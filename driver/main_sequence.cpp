@@ -134,7 +134,9 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
   // A run that tells of its file keeps what the figures need as it reads:
   // the figures then cost no second reading of a file of any length.
   FiguresFreeText free_text;
-  SamplesKept kept{[&free_text](std::string_view item) { free_text.add(item); }, {}};
+  FigureSamples samples;
+  SamplesKept kept{[&free_text](std::string_view item) { free_text.add(item); },
+                   [&samples](const SampleItem& sample) { samples.add(sample); }};
   SamplesKept* keeping = options.notices ? &kept : nullptr;
   state.reading = peak_read ? read_pattern_against_its_peak(file, state.settings, state.ints, state.conversion,
                                                             state.points, state.progress, keeping)
@@ -143,8 +145,7 @@ void read_pattern_file(RunState& state, const RunOptions& options) {
   state.progress.show_waiting_count();
   file.close();
   if (!options.notices) return;
-  const std::vector<FigureSample> samples = figure_samples(kept.samples);
-  options.notices->figures_read(figures_report(state.console.keys.last_reply(), free_text, samples));
+  options.notices->figures_read(figures_report(state.console.keys.last_reply(), free_text, samples.samples()));
 }
 
 void sort_points(RunState& state) {

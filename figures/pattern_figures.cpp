@@ -24,7 +24,7 @@ double degrees_of(Hundredths value) { return static_cast<double>(value) / 100; }
 Hundredths around(Hundredths angle) { return ((angle % full_circle) + full_circle) % full_circle; }
 
 struct Place {
-  Hundredths elevation, azimuth;
+  std::int32_t elevation, azimuth;
   bool operator==(const Place&) const = default;
   bool at_a_pole() const { return elevation == quarter_circle || elevation == -quarter_circle; }
   // Below 18001 x 36000, so within 32 bits.
@@ -34,15 +34,15 @@ struct Place {
 };
 
 // Straight up or down every azimuth names the same direction.
-Place place_of(double vertical_deg, double azimuth_deg) {
-  Hundredths elevation = around(quarter_circle - hundredths_of(vertical_deg));
+Place place_of(Hundredths vertical, Hundredths azimuth) {
+  Hundredths elevation = around(quarter_circle - vertical);
   if (elevation > half_circle) elevation -= full_circle;
-  Hundredths azimuth = hundredths_of(azimuth_deg);
   if (elevation > quarter_circle || elevation < -quarter_circle) {
     elevation = (elevation > 0 ? half_circle : -half_circle) - elevation;
     azimuth += half_circle;
   }
-  return {elevation, std::abs(elevation) == quarter_circle ? 0 : around(azimuth)};
+  return {static_cast<std::int32_t>(elevation),
+          static_cast<std::int32_t>(std::abs(elevation) == quarter_circle ? 0 : around(azimuth))};
 }
 
 // The first index stored under each 32-bit key: open addressing over a
@@ -81,17 +81,19 @@ class FirstOfEach {
   std::size_t mask_ = 0;
 };
 
-// The samples as directions, and which of them count: the first of each.
+Place place_of(const FigureSample& sample) { return place_of(sample.vertical_hundredths, sample.azimuth_hundredths); }
+
+// Which samples count: the first of each direction. A sample's place is
+// worked out again where it is wanted, a few integer steps, rather than
+// kept: a list of places would be one more copy of the samples.
 struct Directions {
-  std::vector<Place> places;
   std::vector<bool> counts;
   FirstOfEach first_of_place;
 
   explicit Directions(std::span<const FigureSample> samples)
-      : places(samples.size()), counts(samples.size()), first_of_place(samples.size()) {
+      : counts(samples.size()), first_of_place(samples.size()) {
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      places[i] = place_of(samples[i].vertical_deg, samples[i].azimuth_deg);
-      counts[i] = first_of_place.first(places[i].key(), i) == i;
+      counts[i] = first_of_place.first(place_of(samples[i]).key(), i) == i;
     }
   }
 };
@@ -110,9 +112,9 @@ Cut sorted(Cut cut) {
 Cut azimuth_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths elevation) {
   Cut cut;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (directions.counts[i] && directions.places[i].elevation == elevation) {
-      cut.push_back({directions.places[i].azimuth, samples[i].level_db});
-    }
+    if (!directions.counts[i]) continue;
+    const Place place = place_of(samples[i]);
+    if (place.elevation == elevation) cut.push_back({place.azimuth, samples[i].level_db});
   }
   return sorted(std::move(cut));
 }
@@ -125,7 +127,7 @@ Cut elevation_cut_of(const Directions& directions, std::span<const FigureSample>
   Cut cut;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!directions.counts[i]) continue;
-    const Place& place = directions.places[i];
+    const Place place = place_of(samples[i]);
     if (place.at_a_pole() || place.azimuth == azimuth) {
       cut.push_back({place.elevation, samples[i].level_db});
     } else if (place.azimuth == opposite) {
@@ -203,7 +205,7 @@ AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_o
   FirstOfEach seen(samples.size());
   std::vector<Hundredths> angles;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    const Hundredths angle = hundredths_of(angle_of(samples[i]));
+    const Hundredths angle = angle_of(samples[i]);
     // Angles stay within 32767 degrees either way (the reader's whole
     // degrees, the converter's limit): their hundredths, moved up by 2^31,
     // fit 32 bits below the largest, which the table cannot hold.
@@ -225,7 +227,7 @@ std::optional<std::size_t> peak_of(const Directions& directions, std::span<const
 void azimuth_figures(PatternFigures& figures, const Directions& directions, std::span<const FigureSample> samples,
                      const Place& peak) {
   const double peak_db = *figures.peak_db;
-  const Place back{peak.elevation, around(peak.azimuth + half_circle)};
+  const Place back{peak.elevation, static_cast<std::int32_t>(around(peak.azimuth + half_circle))};
   if (const std::optional<std::size_t> at = directions.first_of_place.find(back.key())) {
     figures.front_to_back_db = peak_db - samples[*at].level_db;
   }
@@ -260,20 +262,25 @@ double decimal_of(float level_db) {
   return value;
 }
 
+FigureSample::FigureSample(double vertical_deg, double azimuth_deg, double level_db)
+    : vertical_hundredths(static_cast<std::int32_t>(hundredths_of(vertical_deg))),
+      azimuth_hundredths(static_cast<std::int32_t>(hundredths_of(azimuth_deg))),
+      level_db(level_db) {}
+
 Direction direction_of(double vertical_deg, double azimuth_deg) {
-  const Place place = place_of(vertical_deg, azimuth_deg);
+  const Place place = place_of(hundredths_of(vertical_deg), hundredths_of(azimuth_deg));
   return {degrees_of(place.elevation), degrees_of(place.azimuth)};
 }
 
 PatternFigures figures_of(std::span<const FigureSample> samples) {
   PatternFigures figures;
   figures.samples = static_cast<int>(samples.size());
-  figures.vertical_angles = distinct_range(samples, [](const FigureSample& s) { return s.vertical_deg; });
-  figures.azimuths = distinct_range(samples, [](const FigureSample& s) { return s.azimuth_deg; });
+  figures.vertical_angles = distinct_range(samples, [](const FigureSample& s) { return s.vertical_hundredths; });
+  figures.azimuths = distinct_range(samples, [](const FigureSample& s) { return s.azimuth_hundredths; });
   const Directions directions(samples);
   const std::optional<std::size_t> peak_index = peak_of(directions, samples);
   if (!peak_index) return figures;
-  const Place peak = directions.places[*peak_index];
+  const Place peak = place_of(samples[*peak_index]);
   figures.peak_db = samples[*peak_index].level_db;
   figures.peak = Direction{degrees_of(peak.elevation), degrees_of(peak.azimuth)};
   // Straight up or down no azimuth is the peak's: no azimuth figures.

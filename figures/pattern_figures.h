@@ -4,6 +4,7 @@
 // file's reader and the converter's table give the same figures.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,11 +12,20 @@
 namespace kalmur {
 
 // One sample: the direction as the pattern gives it, within 32767 degrees
-// either way as every pattern source keeps it, and its level.
+// either way as every pattern source keeps it, and its level. The figures
+// see an angle only to hundredths of a degree (below), so that is what a
+// sample keeps: a whole count of hundredths, nearest with halves up, which
+// within 32767 degrees fits 32 bits. A sample is then 16 bytes, not 24,
+// on files of tens of thousands of samples.
 struct FigureSample {
-  double vertical_deg = 0;  // 0 straight up, 90 in the horizontal plane
-  double azimuth_deg = 0;
+  std::int32_t vertical_hundredths = 0;  // 0 straight up, 9000 in the horizontal plane
+  std::int32_t azimuth_hundredths = 0;
   double level_db = 0;
+
+  FigureSample() = default;
+  FigureSample(double vertical_deg, double azimuth_deg, double level_db);
+  double vertical_deg() const { return vertical_hundredths / 100.0; }
+  double azimuth_deg() const { return azimuth_hundredths / 100.0; }
 };
 
 // A direction as the figures name it: elevation -90 to 90 above the

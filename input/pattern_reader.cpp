@@ -118,7 +118,7 @@ struct SampleReader {
 
   // A sample read already becomes point n.
   void make_point(std::int16_t n, const SampleItem& sample, Reading& reading) {
-    if (kept) kept->samples.push_back(sample);
+    if (kept && kept->sample) kept->sample(sample);
     const std::int16_t radius = convert_and_store(settings, ints, memory, points, sample.vertical_angle_deg,
                                                   sample.azimuth_deg, sample.third_level_db, n);
     progress.show_count(n);

@@ -56,10 +56,11 @@ SampleItem read_sample_item(std::string_view item);
 
 // What a reading may hand on besides the points, so that what is worked
 // out from the samples (the figures) needs no second reading of the file:
-// every item before the header as it is read, and every sample as read.
+// every item before the header as it is read, and every sample as read,
+// each kept by the taker in the form it needs, not also here.
 struct SamplesKept {
   std::function<void(std::string_view)> free_text;
-  std::vector<SampleItem> samples;
+  std::function<void(const SampleItem&)> sample;
 };
 
 // Finds the header and turns every item after it into a point, sample n

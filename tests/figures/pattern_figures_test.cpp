@@ -49,13 +49,13 @@ double beam(double elevation_deg, double azimuth_deg) {
 Samples beam_grid() { return grid(steps(0, 180, 45), steps(0, 360, 30), beam); }
 
 Samples without(Samples samples, double vertical, double azimuth) {
-  std::erase_if(samples, [&](const FigureSample& s) { return s.vertical_deg == vertical && s.azimuth_deg == azimuth; });
+  std::erase_if(samples, [&](const FigureSample& s) { return s.vertical_deg() == vertical && s.azimuth_deg() == azimuth; });
   return samples;
 }
 
 Samples changed(Samples samples, double vertical, double azimuth, double level_db) {
   for (FigureSample& s : samples) {
-    if (s.vertical_deg == vertical && s.azimuth_deg == azimuth) s.level_db = level_db;
+    if (s.vertical_deg() == vertical && s.azimuth_deg() == azimuth) s.level_db = level_db;
   }
   return samples;
 }
