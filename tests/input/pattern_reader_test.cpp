@@ -398,6 +398,9 @@ TEST(PatternReader, ReadingAgainstItsPeakIsAPeakPassThenTheReading) {
       std::string expected_text, actual_text;
       expected_kept.free_text = [&](std::string_view item) { expected_text += std::string(item) + "|"; };
       actual_kept.free_text = [&](std::string_view item) { actual_text += std::string(item) + "|"; };
+      std::size_t expected_samples = 0, actual_samples = 0;
+      expected_kept.sample = [&](const SampleItem&) { ++expected_samples; };
+      actual_kept.sample = [&](const SampleItem&) { ++actual_samples; };
       const std::optional<ErrorCode> expected_error = error_of([&] {
         RunState& state = expected.state;
         TextFile peak_pass = TextFile::from_bytes(c.text);
@@ -422,7 +425,7 @@ TEST(PatternReader, ReadingAgainstItsPeakIsAPeakPassThenTheReading) {
       EXPECT_EQ(got.header_found, want.header_found) << name;
       EXPECT_EQ(got.line_feeds_alone, want.line_feeds_alone) << name;
       EXPECT_EQ(got.samples_with_a_number, want.samples_with_a_number) << name;
-      EXPECT_EQ(actual_kept.samples.size(), expected_kept.samples.size()) << name;
+      EXPECT_EQ(actual_samples, expected_samples) << name;
       EXPECT_EQ(actual_text, expected_text) << name;
       const PointTable& points = actual.state.points;
       const PointTable& reference = expected.state.points;
