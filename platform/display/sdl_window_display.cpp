@@ -205,6 +205,7 @@ std::unique_ptr<SdlWindowDisplay> SdlWindowDisplay::open(const Profile& profile)
   // The program's own Ctrl-C handler stays: SDL would turn SIGINT into a quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  pass_over_late_wakeups();
   if (!start_video()) {
     note_no_window(profile, "video");
     return nullptr;

@@ -24,7 +24,7 @@ void TerminalMirror::row_changed(int row, std::string_view text) {
         written_.find_first_not_of(' ', pending_.size()) == std::string::npos) {
       pending_ = written_;
     }
-    if (pending_ != written_ && Clock::now() - last_write_ >= rewrite_interval) rewrite(pending_);
+    if (pending_ != written_ && now_() - last_write_ >= rewrite_interval) rewrite(pending_);
     return;
   }
   if (break_from_blank_row) ++blank_lines_;
@@ -37,7 +37,7 @@ bool TerminalMirror::rewrite_due() {
     return false;
   }
   asks_before_clock_ = asks_per_clock_reading - 1;
-  return Clock::now() - last_write_ >= rewrite_interval;
+  return now_() - last_write_ >= rewrite_interval;
 }
 
 void TerminalMirror::start_line(int row, std::string_view text) {
@@ -48,7 +48,7 @@ void TerminalMirror::start_line(int row, std::string_view text) {
   open_row_ = row;
   written_.assign(text);
   pending_.assign(text);
-  last_write_ = Clock::now();
+  last_write_ = now_();
 }
 
 void TerminalMirror::close_line() {
@@ -83,7 +83,7 @@ void TerminalMirror::rewrite(std::string_view text) {
   }
   output_(out);
   written_.assign(text);
-  last_write_ = Clock::now();
+  last_write_ = now_();
 }
 
 void TerminalMirror::write_aside(std::string_view line, const Sink& aside, Aside where) {

@@ -21,7 +21,12 @@ class TerminalMirror {
   // Rewrites of one line come at most this often; the last one is never lost.
   static constexpr Clock::duration rewrite_interval = std::chrono::milliseconds(33);
 
-  TerminalMirror(Sink output, MirrorOutput kind) : output_(std::move(output)), kind_(kind) {}
+  // The clock that times the rewrites; a test gives one of its own, which
+  // passes the interval only when the test says so.
+  using Now = Clock::time_point (*)();
+
+  TerminalMirror(Sink output, MirrorOutput kind, Now now = Clock::now)
+      : output_(std::move(output)), kind_(kind), now_(now) {}
 
   // The console's text line `row` now reads `text` (trailing blanks gone).
   // A line keeps its number while the screen scrolls and no line takes the
@@ -57,6 +62,7 @@ class TerminalMirror {
 
   Sink output_;
   MirrorOutput kind_;
+  Now now_;
   int open_row_ = 0;          // the row on the terminal's current line; 0 when none
   std::string written_;       // what that line shows
   std::string pending_;       // its latest text, perhaps not yet written

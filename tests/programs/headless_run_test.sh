@@ -71,7 +71,10 @@ for program in kalmur kalmur1; do
   KALMUR_DISPLAY=none KALMUR_SCREEN="$tmp/k.png" "$build/$program" <"$tmp/keys" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   exec 3>"$tmp/keys"  # the input stays open and empty
-  for _ in $(seq 100); do grep -q 'FILE TO PLOT' "$tmp/out" && break; sleep 0.05; done
+  # Ctrl-C only once the prompt is shown: a break before the run looks for
+  # it would end the process by the signal itself, with no report.
+  for _ in $(seq 600); do grep -q 'FILE TO PLOT' "$tmp/out" && break; sleep 0.1; done
+  grep -q 'FILE TO PLOT' "$tmp/out" || fail "$program: the prompt was not shown within a minute"
   kill -INT "$pid"
   exec 3>&-
   wait "$pid"

@@ -191,11 +191,17 @@ start() {
   pid=$!
   exec 3>"$tmp/keys"
   [ -z "$2" ] || printf '%s\n' "$2" >&3
-  for _ in $(seq 1000); do
-    if [ -z "$2" ]; then grep -q 'FILE TO PLOT' "$tmp/out" && break
-    else ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$2" && break; fi
+  for _ in $(seq 3000); do
+    started "$2" && return
     sleep 0.02
   done
+  fail "$1: neither waiting at the prompt nor reading ${2:-a pattern} after a minute"
+}
+
+# started [PATTERN]: the run shows its prompt, or has PATTERN open.
+started() {
+  if [ -z "$1" ]; then grep -q 'FILE TO PLOT' "$tmp/out"
+  else ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$1"; fi
 }
 
 # finish NAME EXPECTED-STATUS [LEFT]: the run's end, its report and what

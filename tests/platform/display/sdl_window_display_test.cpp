@@ -15,7 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/display/sdl_display_loss.h"
 #include "platform/system/break_request.h"
+
+#ifdef KALMUR_WITH_X11
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
 
 namespace kalmur {
 namespace {
@@ -313,6 +319,44 @@ TEST_F(SdlWindowDisplayEvents, TheSecondProgramDoesNotPause) {
   EXPECT_FALSE(freed) << "the frame held on Pause";
   EXPECT_FALSE(display->paused());
 }
+
+#ifdef KALMUR_WITH_X11
+
+std::vector<int> errors_passed_on;
+int record_error(::Display*, XErrorEvent* error) {
+  errors_passed_on.push_back(error->error_code);
+  return 0;
+}
+
+// The wake-up that reaches the window after it is gone ends nothing; any
+// other error still goes to the handler that was there before the window
+// (Xlib's own ends the process).
+TEST(SdlWindowDisplayX11, OnlyALateWakeUpIsPassedOver) {
+  XErrorHandler original = XSetErrorHandler(record_error);
+  pass_over_late_wakeups();
+  XErrorHandler installed = XSetErrorHandler(nullptr);
+  XSetErrorHandler(original);
+  struct Case {
+    unsigned char request, error;
+    bool passed_on;
+  };
+  const Case cases[] = {{X_SendEvent, BadWindow, false},
+                        {X_SendEvent, BadValue, true},
+                        {X_MapWindow, BadWindow, true},
+                        {X_GetProperty, BadAtom, true}};
+  for (const Case& c : cases) {
+    errors_passed_on.clear();
+    XErrorEvent error{};
+    error.type = 0;
+    error.request_code = c.request;
+    error.error_code = c.error;
+    installed(nullptr, &error);
+    EXPECT_EQ(errors_passed_on, c.passed_on ? std::vector<int>{c.error} : std::vector<int>{})
+        << "request " << int{c.request} << ", error " << int{c.error};
+  }
+}
+
+#endif  // KALMUR_WITH_X11
 
 }  // namespace
 }  // namespace kalmur

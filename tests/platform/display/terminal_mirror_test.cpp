@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
+#include <chrono>
 
 #include "platform/console/console.h"
 #include "tests/platform/console/console_rig.h"
@@ -109,18 +109,24 @@ TEST(TerminalMirror, RewritesInPlaceOnATerminalAndPadsOnAStream) {
   }
 }
 
+// A clock that moves only when a test moves it, so that no pause of a
+// loaded machine passes the rewrite interval behind the test's back.
+TerminalMirror::Clock::time_point test_clock_now{};
+TerminalMirror::Clock::time_point test_clock() { return test_clock_now; }
+
 // A rewrite is due only once the interval has passed since the last
 // write; the clock is read now and then, so within a few dozen asks.
 TEST(TerminalMirror, ARewriteIsDueOnlyAfterTheInterval) {
-  TerminalMirror mirror([](std::string_view) {}, MirrorOutput::Terminal);
+  TerminalMirror mirror([](std::string_view) {}, MirrorOutput::Terminal, test_clock);
   mirror.row_changed(1, "count: 1");
   auto due_within = [&mirror](int asks) {
     bool due = false;
     for (int ask = 0; ask < asks; ++ask) due = mirror.rewrite_due() || due;
     return due;
   };
+  test_clock_now += TerminalMirror::rewrite_interval - std::chrono::milliseconds(1);
   EXPECT_FALSE(due_within(100));
-  std::this_thread::sleep_for(TerminalMirror::rewrite_interval + std::chrono::milliseconds(5));
+  test_clock_now += std::chrono::milliseconds(1);
   EXPECT_TRUE(due_within(100));
 }
 
@@ -128,11 +134,12 @@ TEST(TerminalMirror, ARewriteIsDueOnlyAfterTheInterval) {
 // shown at once, so a slow count is seen as it goes.
 TEST(TerminalMirror, AChangeAfterTheIntervalIsShownAtOnce) {
   std::string out;
-  TerminalMirror mirror([&](std::string_view text) { out += text; }, MirrorOutput::Terminal);
+  TerminalMirror mirror([&](std::string_view text) { out += text; }, MirrorOutput::Terminal, test_clock);
   mirror.row_changed(1, "count: 1");
+  test_clock_now += TerminalMirror::rewrite_interval - std::chrono::milliseconds(1);
   mirror.row_changed(1, "count: 2");
   EXPECT_EQ(out, "count: 1");
-  std::this_thread::sleep_for(TerminalMirror::rewrite_interval + std::chrono::milliseconds(5));
+  test_clock_now += std::chrono::milliseconds(1);
   mirror.row_changed(1, "count: 3");
   EXPECT_EQ(out, "count: 1\rcount: 3\x1b[K");
 }

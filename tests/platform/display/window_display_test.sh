@@ -52,11 +52,14 @@ wait_for() {
 }
 
 # Starts a virtual X server with a screen of $1 (1600x1200 when not given).
+# An X server starts itself again whenever its last client leaves, and
+# drops a client that connects meanwhile: the program that follows another
+# would find no display now and then. -noreset keeps it as it is.
 start_x_server() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -f "$work/display_number"
   exec 3>"$work/display_number"
-  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "${1:-1600x1200}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   exec 3>&-
   wait_for 60 test -s "$work/display_number" || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -64,33 +67,63 @@ start_x_server() {
   unset WAYLAND_DISPLAY
 }
 
-# True when a window named $1 is there; sets window to its id. The search
+# True when the running program has a window named $1; sets window to its
+# id. The window of the program before, whose end the server may not have
+# taken in yet, has the same name (and often the same id): only a window
+# that the program marks as its own (its process id) is taken. The search
 # of the xdotool that Debian ships ends at once, finding nothing, when any
 # window on the server goes away while it looks; such a search is made
 # again rather than taken for a missing window.
 window_found() {
-  window=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+  window=$(xdotool search --all --pid "$program_pid" --name "^$1\$" 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
 
-# Starts a program ($1) in the window with the screen saved to $work/screen.png;
-# sets window to its window's id.
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
+# The screen saved when the run waits for a key, readable as a whole.
+screen_saved() { test -s "$work/screen.png" && identify "$work/screen.png" >/dev/null 2>&1; }
+
+prompt_saved_or_ended() { screen_saved || program_ended; }
+
+# Stops the program that a check gave up on, so that neither its window
+# nor its saved screen can be taken for the next program's.
+stop_program() {
+  [ -n "$program_pid" ] || return 0
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=""
+}
+
+# Starts a program ($1) in the window with the screen saved to
+# $work/screen.png and waits for its file-name prompt, which saves the
+# screen; sets window to its window's id. The window is looked for only
+# then: the window library opens a first window and puts another in its
+# place when it makes the window's renderer, and keys sent to the first
+# are lost.
 start_program() {
   local program=$1
+  stop_program
   rm -f "$work/screen.png"
   (cd "$work" && exec env -u KALMUR_SCALE KALMUR_DISPLAY=window KALMUR_SCREEN="$work/screen.png" "$build/$program" \
     </dev/null >"$work/$program.out" 2>"$work/$program.err") &
   program_pid=$!
   window=""
-  if ! wait_for 60 window_found "$program"; then
-    fail "$program: no window named $program appeared within a minute: $(cat "$work/$program.err")"
-    # Its window, should it come later, would be found in place of the next program's.
-    kill "$program_pid" 2>/dev/null
-    wait "$program_pid" 2>/dev/null
-    program_pid=""
+  if ! wait_for 60 prompt_saved_or_ended || program_ended; then
+    fail "$program: the file-name prompt was not reached in a window: $(cat "$work/$program.err" "$work/$program.out")"
+    stop_program
     return 1
   fi
-  xdotool windowfocus --sync "$window" 2>/dev/null
+  if ! wait_for 60 window_found "$program"; then
+    fail "$program: no window named $program appeared within a minute"
+    stop_program
+    return 1
+  fi
+  if ! xdotool windowfocus --sync "$window" 2>/dev/null; then
+    fail "$program: its window $window did not take the keyboard"
+    stop_program
+    return 1
+  fi
 }
 
 # Waits for the program to end and sets status to its exit status (999
@@ -137,12 +170,7 @@ file_read_since() {
   [ -n "$now" ] && [ $((now - $1)) -ge "$(stat -c %s "$2")" ]
 }
 
-program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
-
 window_title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
-
-# The screen saved when the run waits for a key, readable as a whole.
-screen_saved() { test -s "$work/screen.png" && identify "$work/screen.png" >/dev/null 2>&1; }
 
 # True when the window shows the saved screen, each pixel a 2 x 2 square of
 # its palette colour; leaves the last screenshot in $work/window.png.
@@ -168,16 +196,12 @@ describe_mismatch() {
   echo "  the window and the expected picture are in $build/window_display_test/"
 }
 
-# Waits for the file-name prompt, which saves the screen, then types the
-# name and clears the saved screen so that the next save can be seen.
-# Keys after the name's Enter follow it at once.
+# Types a name at the file-name prompt (start_program waited for it) and
+# clears the saved screen so that the next save can be seen. Keys after
+# the name's Enter follow it at once.
 answer_prompt() {
-  local program=$1 name=$2
-  shift 2
-  if ! wait_for 60 screen_saved; then
-    fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
-    return 1
-  fi
+  local name=$1
+  shift
   xdotool type --delay 20 "$name"
   rm -f "$work/screen.png"
   xdotool key Return "$@"
@@ -185,7 +209,7 @@ answer_prompt() {
 
 test_finished_picture_and_end_keys() {
   start_program kalmur || return
-  answer_prompt kalmur free.pat || return
+  answer_prompt free.pat
   # The end step saves the screen when it starts waiting for its key.
   if ! wait_for 120 screen_saved; then
     fail "kalmur: the picture was not finished (no screen saved): $(cat "$work/kalmur.out")"
@@ -218,10 +242,6 @@ same_top_row() {
 # drawn, with the break report and one more key.
 test_pause_at_the_prompt() {
   start_program kalmur || return
-  if ! wait_for 60 screen_saved; then
-    fail "kalmur: the file-name prompt was not reached: $(cat "$work/kalmur.out")"
-    return
-  fi
   mv "$work/screen.png" "$work/prompt.png"
   xdotool key Pause
   if ! wait_for 60 window_title_is "kalmur (paused)"; then
@@ -248,12 +268,7 @@ test_pause_at_the_prompt() {
 test_losing_the_display() {
   local program=$1 when=$2 how=$3
   start_program "$program" || return
-  if [ "$when" = drawing ]; then
-    answer_prompt "$program" dense.pat || return
-  elif ! wait_for 60 screen_saved; then
-    fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
-    return
-  fi
+  [ "$when" = drawing ] && answer_prompt dense.pat
   rm -f "$work/screen.png"
   if [ "$how" = server ]; then
     kill "$xvfb_pid"
@@ -280,8 +295,8 @@ test_closing_the_window() {
   start_program "$program" || return
   if [ "$when" = drawing ]; then
     local read_before
-    wait_for 60 screen_saved && read_before=$(bytes_read)
-    answer_prompt "$program" dense.pat || return
+    read_before=$(bytes_read)
+    answer_prompt dense.pat
     # Closed only once the name has been taken and the file read: a close
     # that the program sees in the same look as the name's last keys is a
     # close at the prompt.
@@ -290,10 +305,6 @@ test_closing_the_window() {
       return
     fi
   else
-    if ! wait_for 60 screen_saved; then
-      fail "$program: the file-name prompt was not reached: $(cat "$work/$program.out")"
-      return
-    fi
     rm -f "$work/screen.png"
   fi
   python3 "$tools/x11_close_window.py" "$window"
@@ -326,7 +337,7 @@ small_window_shows_screen() {
 test_small_desktop() {
   start_x_server 512x400
   start_program kalmur || return
-  answer_prompt kalmur free.pat || return
+  answer_prompt free.pat
   if ! wait_for 120 screen_saved; then
     fail "kalmur: the picture was not finished on the small desktop"
     return
