@@ -1,8 +1,9 @@
 // Reading a command line against a program's options, and the option list
-// of the help. The reading is the program's own, without a library: it runs
-// at every start, where a parser that brings the stream and locale machinery
-// in costs a good part of a short run.
+// of the help. The C library's getopt_long reads the arguments: it runs at
+// every start, and brings neither streams nor locale start-up with it.
 #include "programs/option_table.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <cctype>
@@ -131,11 +132,6 @@ const OptionTable::Entry* OptionTable::find(std::string_view option) const {
   return const_cast<OptionTable*>(this)->find(option);
 }
 
-Refusal::Value OptionTable::value_of(const std::string& option) const {
-  const Entry* entry = find(option);
-  return entry ? entry->value : Refusal::Value::None;
-}
-
 void OptionTable::flag(const std::string& names, bool& field, const std::string& help) {
   add_entry(names, "", help, Refusal::Value::None, [&field](const std::string&) {
     field = true;
@@ -197,127 +193,101 @@ void OptionTable::value(const std::string& names, const std::string& value_name,
             });
 }
 
-// Refused whatever the rest of the line holds, in the order of the
-// arguments: "--output=" (an empty value, where "--output" would take the
-// next argument), "--batch=true" (a switch given a value), and a '-' in a
-// group of short options ("-b-", which is neither "-b" nor "-b --"). An
-// option's value is left as it is.
-std::optional<Refusal> OptionTable::refused_before_reading(std::span<const std::string_view> arguments) const {
-  for (std::size_t at = 0; at < arguments.size() && arguments[at] != "--"; ++at) {
-    const std::string_view argument = arguments[at];
-    if (awaits_value(argument)) {
-      ++at;
-      continue;
-    }
-    if (!argument.starts_with("--")) {
-      if (dash_among_switches(argument)) return unknown_option_in("--", arguments, at);
-      continue;
-    }
-    std::size_t equals = argument.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string option(argument.substr(0, equals));
-    const Entry* known = find(option);
-    if (known == nullptr) continue;
-    if (known->value == Refusal::Value::None) {
-      return refusal_of(Refusal::Kind::UnwantedValue, known->value, option, std::string(argument));
-    }
-    if (equals + 1 == argument.size()) {
-      return refusal_of(Refusal::Kind::EmptyValue, known->value, option, std::string(argument));
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether `argument` ends with an option whose value is the next argument
-// ("-o", "-bo", "--output").
-bool OptionTable::awaits_value(std::string_view argument) const {
-  if (argument.starts_with("--")) {
-    const Entry* known = find(argument);
-    return known != nullptr && known->value != Refusal::Value::None;
-  }
-  for (std::size_t at = 1; at < argument.size() && argument.starts_with('-'); ++at) {
-    const Entry* known = find(std::string{'-', argument[at]});
-    if (known == nullptr) return false;
-    if (known->value != Refusal::Value::None) return at + 1 == argument.size();
-  }
-  return false;
-}
-
-// Whether a '-' stands among the switches of a group of short options,
-// before any option that would take the rest of the group for its value.
-bool OptionTable::dash_among_switches(std::string_view argument) const {
-  if (!argument.starts_with('-')) return false;
-  for (std::size_t at = 1; at < argument.size(); ++at) {
-    if (argument[at] == '-') return true;
-    const Entry* known = find(std::string{'-', argument[at]});
-    if (known == nullptr || known->value != Refusal::Value::None) return false;
-  }
-  return false;
-}
-
-// "--output=PNG", "--output PNG", "--batch", "--bogus".
-void OptionTable::place_long(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed) {
-  const std::string_view argument = arguments[at];
-  const std::size_t equals = argument.find('=');
-  std::string option(argument.substr(0, equals));
-  if (option == "--") option = argument;  // "--=3" names no option
-  Entry* entry = find(option);
-  if (entry == nullptr) {
-    if (!placed.unknown) placed.unknown = unknown_option_in(option, arguments, at);
-    return;
-  }
-  ++entry->times_given;
-  if (entry->value == Refusal::Value::None) return;
-  if (equals != std::string_view::npos) {
-    entry->values.emplace_back(argument.substr(equals + 1));
-  } else if (at + 1 < arguments.size()) {
-    entry->values.emplace_back(arguments[++at]);
-  } else {
-    placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, option, std::string(argument));
-  }
-}
-
-// "-b", "-bo PNG", "-boPNG": switches, the last of them perhaps an option
-// whose value is the rest of the group or else the next argument.
-void OptionTable::place_short_group(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed) {
-  const std::string_view argument = arguments[at];
-  for (std::size_t letter = 1; letter < argument.size(); ++letter) {
-    const std::string option{'-', argument[letter]};
-    Entry* entry = find(option);
-    if (entry == nullptr) {
-      if (!placed.unknown) placed.unknown = unknown_option_in(option, arguments, at);
-      return;
-    }
-    ++entry->times_given;
-    if (entry->value == Refusal::Value::None) continue;
-    if (letter + 1 < argument.size()) {
-      entry->values.emplace_back(argument.substr(letter + 1));
-    } else if (at + 1 < arguments.size()) {
-      entry->values.emplace_back(arguments[++at]);
-    } else {
-      placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, option, std::string(argument));
-    }
-    return;
-  }
-}
-
-// Before the end of the options, every argument that starts with '-' is an
-// option, "-" alone excepted, and a value is taken whatever it looks like
-// ("-o -b" saves to "-b").
+// getopt_long reads the arguments in order, an operand as it comes, and
+// stops at "--"; what it cannot tell is the table's: an abbreviated long
+// name (getopt_long takes "--out" for --output) is unknown and takes no
+// value, the rest of a short group after an unknown letter is not read,
+// and "--output=" (an empty value, where "--output" would take the next
+// argument), "--batch=true" (a switch given a value) and a '-' in a group
+// of short options ("-b-", which is neither "-b" nor "-b --") are refused
+// whatever else the line holds.
 OptionTable::Placed OptionTable::place(std::span<const std::string_view> arguments) {
+  std::vector<std::string> texts{program_};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  // '-': operands in order; ':': a missing value told apart from an unknown option.
+  std::string letters = "-:";
+  std::vector<option> longs;
+  std::vector<Entry*> long_entries;
+  constexpr int first_long = 256;  // above every letter
+  for (Entry& entry : entries_) {
+    const int has_arg = entry.value == Refusal::Value::None ? no_argument : required_argument;
+    for (const std::string& name : entry.each_name) {
+      if (name.starts_with("--")) {
+        longs.push_back({name.c_str() + 2, has_arg, nullptr, first_long + static_cast<int>(longs.size())});
+        long_entries.push_back(&entry);
+      } else if (name.size() == 2) {
+        letters += name.substr(1) + (has_arg == no_argument ? "" : ":");
+      }
+    }
+  }
+  longs.push_back({});
+
   Placed placed;
-  std::size_t at = 0;
-  for (; at < arguments.size() && arguments[at] != "--"; ++at) {
+  auto note_unknown = [&](const std::string& option, std::size_t at) {
+    if (!placed.unknown) placed.unknown = unknown_option_in(option, arguments, at);
+  };
+  const int argc = static_cast<int>(argv.size()) - 1;
+  int skipped = 0;  // arguments before the one getopt_long takes for the program's name
+  opterr = 0;
+  optind = 0;
+  for (;;) {
+    const int next = std::max(optind, 1);
+    const int found = getopt_long(argc - skipped, argv.data() + skipped, letters.c_str(), longs.data(), nullptr);
+    if (found == -1) break;
+    const std::size_t at = static_cast<std::size_t>(skipped + next - 1);
     const std::string_view argument = arguments[at];
-    if (argument.size() < 2 || !argument.starts_with('-')) {
+    if (found == 1) {
       placed.operands.emplace_back(argument);
     } else if (argument.starts_with("--")) {
-      place_long(arguments, at, placed);
+      const std::string typed(argument.substr(0, argument.find('=')));
+      const int matched = (found == '?' || found == ':' ? optopt : found) - first_long;
+      Entry* entry = matched >= 0 && typed == "--" + std::string(longs[matched].name) ? long_entries[matched] : nullptr;
+      if (entry == nullptr) {
+        note_unknown(typed == "--" ? std::string(argument) : typed, at);  // "--=3" names no option
+        optind = next + 1;  // whatever getopt_long took for its value is read on its own
+        continue;
+      }
+      ++entry->times_given;
+      if (found == '?') {
+        placed.at_once = refusal_of(Refusal::Kind::UnwantedValue, entry->value, typed, std::string(argument));
+        return placed;
+      }
+      if (found == ':') {
+        placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, typed, std::string(argument));
+      } else if (entry->value != Refusal::Value::None) {
+        if (*optarg == '\0' && typed.size() < argument.size()) {
+          placed.at_once = refusal_of(Refusal::Kind::EmptyValue, entry->value, typed, std::string(argument));
+          return placed;
+        }
+        entry->values.emplace_back(optarg);
+      }
     } else {
-      place_short_group(arguments, at, placed);
+      const std::string option{'-', static_cast<char>(found == '?' || found == ':' ? optopt : found)};
+      if (found == '?') {
+        if (option == "--") {
+          placed.at_once = unknown_option_in(option, arguments, at);
+          return placed;
+        }
+        note_unknown(option, at);
+        if (optind == next) {  // within the group: start again after it
+          skipped += next;
+          optind = 0;
+        }
+        continue;
+      }
+      Entry* entry = find(option);
+      ++entry->times_given;
+      if (found == ':') {
+        placed.missing_value = refusal_of(Refusal::Kind::MissingValue, entry->value, option, std::string(argument));
+      } else if (entry->value != Refusal::Value::None) {
+        entry->values.emplace_back(optarg);
+      }
     }
   }
-  if (at < arguments.size()) placed.operands.insert(placed.operands.end(), arguments.begin() + at + 1, arguments.end());
+  placed.operands.insert(placed.operands.end(), arguments.begin() + (skipped + optind - 1), arguments.end());
   return placed;
 }
 
@@ -369,8 +339,8 @@ std::string OptionTable::with_file_after_end_of_options(std::span<const std::str
 // option.
 OptionReading OptionTable::read(std::span<const std::string_view> arguments) {
   auto refused = [](Refusal refusal) { return OptionReading{CommandLineAction::Refuse, std::move(refusal)}; };
-  if (std::optional<Refusal> refusal = refused_before_reading(arguments)) return refused(*refusal);
   Placed placed = place(arguments);
+  if (placed.at_once) return refused(*placed.at_once);
   if (placed.missing_value) return refused(*placed.missing_value);
   if (std::optional<Refusal> refusal = refused_value()) return refused(*refusal);
   if (placed.unknown) return refused(*placed.unknown);

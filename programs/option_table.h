@@ -120,6 +120,7 @@ class OptionTable {
   };
   // What the reading of the arguments found, before the values are taken.
   struct Placed {
+    std::optional<Refusal> at_once;  // refused whatever else the line holds
     std::optional<Refusal> missing_value;
     std::optional<Refusal> unknown;  // the first unknown option
     std::vector<std::string> operands;
@@ -128,13 +129,7 @@ class OptionTable {
                  Refusal::Value value, std::function<std::optional<Refusal>(const std::string&)> take);
   Entry* find(std::string_view option);
   const Entry* find(std::string_view option) const;
-  Refusal::Value value_of(const std::string& option) const;
-  std::optional<Refusal> refused_before_reading(std::span<const std::string_view> arguments) const;
-  bool awaits_value(std::string_view argument) const;
-  bool dash_among_switches(std::string_view argument) const;
   Placed place(std::span<const std::string_view> arguments);
-  void place_long(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed);
-  void place_short_group(std::span<const std::string_view> arguments, std::size_t& at, Placed& placed);
   std::optional<Refusal> refused_value() const;
   Refusal unknown_option_in(const std::string& option, std::span<const std::string_view> arguments,
                             std::size_t at) const;
