@@ -205,17 +205,20 @@ OptionTable::Placed OptionTable::place(std::span<const std::string_view> argumen
   std::vector<std::string> texts{program_};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   // '-': operands in order; ':': a missing value told apart from an unknown option.
   std::string letters = "-:";
   std::vector<option> longs;
   std::vector<Entry*> long_entries;
+  longs.reserve(entries_.size() * 2 + 1);
+  long_entries.reserve(entries_.size() * 2);
   constexpr int first_long = 256;  // above every letter
   for (Entry& entry : entries_) {
     const int has_arg = entry.value == Refusal::Value::None ? no_argument : required_argument;
     for (const std::string& name : entry.each_name) {
-      if (name.starts_with("--")) {
+      if (name.size() > 2 && name[1] == '-') {
         longs.push_back({name.c_str() + 2, has_arg, nullptr, first_long + static_cast<int>(longs.size())});
         long_entries.push_back(&entry);
       } else if (name.size() == 2) {
