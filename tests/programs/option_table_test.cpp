@@ -107,6 +107,13 @@ TEST(OptionTable, WhatIsRefusedAndWhere) {
       // earlier one that ends the same way.
       {{"--output=x", "-bx"}, Kind::UnknownOption, Value::None, "-x", "-bx", ""},
       {{"-o", "-a.pat", "-b.pat"}, Kind::UnknownOption, Value::None, "-.", "-b.pat", "prog -o -a.pat -- -b.pat"},
+      // A long name is written in full: a shortened one is unknown and
+      // takes no value, and the rest of a group after an unknown letter is
+      // not read, so "--turn 15" is still read and refused.
+      {{"--bat=yes"}, Kind::UnknownOption, Value::None, "--bat", "--bat=yes", ""},
+      {{"--out", "--turn", "15"}, Kind::BadValue, Value::WholeNumber, "--turn", "", ""},
+      {{"-xo", "--turn", "15"}, Kind::BadValue, Value::WholeNumber, "--turn", "", ""},
+      {{"--out", "-b-"}, Kind::UnknownOption, Value::None, "--", "-b-", ""},
       {{"-b-", "a"}, Kind::UnknownOption, Value::None, "--", "-b-", ""},  // not "-b --"
       {{"-b-x.pat"}, Kind::UnknownOption, Value::None, "--", "-b-x.pat", "prog -- -b-x.pat"},
       {{"-o"}, Kind::MissingValue, Value::FileName, "-o", "-o", ""},
