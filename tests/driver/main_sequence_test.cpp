@@ -186,7 +186,9 @@ TEST(MainSequence, EveryRunInAProcessDrawsAsTheFirst) {
     ASSERT_EQ(first.status, 0);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(program->profile.module_name) + ", after " + c.name);
-      if (&c.before != &pattern) EXPECT_EQ(run_alone(*program, c.before).status, 1);
+      if (&c.before != &pattern) {
+        EXPECT_EQ(run_alone(*program, c.before).status, 1);
+      }
       const Outcome again = run_alone(*program, pattern);
       EXPECT_EQ(again.status, first.status);
       EXPECT_TRUE(again.pixels == first.pixels) << "the picture differs from the first run's";

@@ -17,35 +17,12 @@
 #include "tests/convert/nec/nec_listing.h"
 #include "tests/platform/files/gif_decode.h"
 #include "tests/platform/files/png_decode.h"
+#include "tests/support/program_run.h"
 
 namespace kalmur::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-fs::path fresh_folder(const std::string& name) {
-  const fs::path folder = convert_test_folder() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-// PROGRAM headless in `folder` with ARGUMENTS.
-Outcome run_program(const std::string& program, const fs::path& folder, const std::string& arguments) {
-  const fs::path out = folder / "standard_output", err = folder / "standard_error";
-  const std::string command = "cd " + quoted(folder.string()) +
-                              " && env -u KALMUR_SCREEN KALMUR_DISPLAY=none '" KALMUR_BINARY_DIR "/" + program +
-                              "' " + arguments + " </dev/null >" + quoted(out.string()) + " 2>" + quoted(err.string());
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out), file_text(err)};
-}
 
 // The sweep's five files from kalmur-convert --all, in table order.
 const std::vector<std::string>& sweep() {
@@ -53,7 +30,7 @@ const std::vector<std::string>& sweep() {
     const fs::path folder = fresh_folder("animation_sweep");
     const std::string listing = nec_listing_path("tests/convert/decks/yagi_sweep.nec").string();
     const std::string command =
-        "'" KALMUR_BINARY_DIR "/kalmur-convert' --all -o " + quoted(folder.string()) + " " + quoted(listing) + " >/dev/null";
+        "'" KALMUR_BINARY_DIR "/kalmur-convert' --all -o " + shell_quoted(folder.string()) + " " + shell_quoted(listing) + " >/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::string> made;
     for (const auto& entry : fs::directory_iterator(folder)) made.push_back(entry.path().string());
@@ -67,7 +44,7 @@ const std::vector<std::string>& sweep() {
 // The captioned PNG a single headless run of FILE saves, decoded.
 DecodedPng single_picture(const std::string& program, const std::string& file, const std::string& options) {
   const fs::path folder = fresh_folder(program + "_single");
-  const Outcome own = run_program(program, folder, "--batch --caption " + options + " -o single.png " + quoted(file));
+  const Outcome own = run_program(program, folder, "--batch --caption " + options + " -o single.png " + shell_quoted(file));
   EXPECT_EQ(own.status, 0) << file << "\n" << own.err;
   std::optional<DecodedPng> png = decode_png(file_bytes((folder / "single.png").string()));
   EXPECT_TRUE(png) << file;
@@ -111,7 +88,7 @@ TEST(AnimationRun, EachFrameIsTheCaptionedPictureOfItsFileAlone) {
   std::ofstream(no_pattern, std::ios::binary) << "A NOTE, NO PATTERN\r\n";
   const std::vector<std::string> given = {files[0], files[1], missing, files[2], no_pattern, files[3], files[4]};
   std::string arguments;
-  for (const std::string& file : given) arguments += " " + quoted(file);
+  for (const std::string& file : given) arguments += " " + shell_quoted(file);
   for (const std::string program : {"kalmur", "kalmur1"}) {
     SCOPED_TRACE(program);
     const fs::path folder = fresh_folder(program + "_animation");
@@ -161,7 +138,7 @@ bool largest_table(const std::string& file) {
 TEST(AnimationRun, WithAScaleTheFramesShareTheLargestPeak) {
   const std::vector<std::string>& files = sweep();
   std::string arguments;
-  for (const std::string& file : files) arguments += " " + quoted(file);
+  for (const std::string& file : files) arguments += " " + shell_quoted(file);
   const fs::path folder = fresh_folder("animation_power");
   const Outcome outcome = run_program("kalmur", folder, "--animate power.gif --scale power --delay 120" + arguments);
   ASSERT_EQ(outcome.status, 0) << outcome.err;

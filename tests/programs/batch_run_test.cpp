@@ -15,45 +15,12 @@
 
 #include "tests/convert/nec/nec_listing.h"
 #include "tests/platform/files/png_decode.h"
+#include "tests/support/program_run.h"
 
 namespace kalmur::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string shell_quoted(const fs::path& path) {
-  std::string text = "'";
-  text += path.string();
-  text += '\'';
-  return text;
-}
-
-// A folder of this test's own, emptied first.
-fs::path fresh_folder(const std::string& name) {
-  const fs::path folder = convert_test_folder() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-// PROGRAM headless in `folder` with ARGUMENTS, standard input from `input`
-// (a path, or nothing: empty).
-Outcome run_program(const std::string& program, const fs::path& folder, const std::string& arguments,
-                    const std::string& input = "/dev/null") {
-  const fs::path out = folder.parent_path() / (folder.filename().string() + ".out");
-  const fs::path err = folder.parent_path() / (folder.filename().string() + ".err");
-  const std::string command = "cd " + shell_quoted(folder) +
-                              " && env -u KALMUR_SCREEN -u KALMUR_SCALE KALMUR_DISPLAY=none '" KALMUR_BINARY_DIR "/" +
-                              program + "' " + arguments + " <" + shell_quoted(input) + " >" + shell_quoted(out) + " 2>" +
-                              shell_quoted(err);
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out), file_text(err)};
-}
 
 // Whether the two PNGs decode to the same pixels and palette; a mismatch
 // keeps both where a person can look at them.
@@ -155,7 +122,9 @@ TEST(BatchRun, EachPictureIsThatOfTheFileAlone) {
       const fs::path own_picture = alone / picture_of(file);
       const fs::path batch_picture = batch / "pictures" / picture_of(file);
       ASSERT_EQ(fs::exists(own_picture), fs::exists(batch_picture)) << file;
-      if (fs::exists(own_picture)) EXPECT_TRUE(same_picture(own_picture, batch_picture));
+      if (fs::exists(own_picture)) {
+        EXPECT_TRUE(same_picture(own_picture, batch_picture));
+      }
       // Its report on standard output as its own run printed it.
       EXPECT_NE(as_left(together.out).find(as_left(own.out)), std::string::npos) << file << ":\n" << own.out;
       const std::string named = file + " ended with status " + std::to_string(own.status);

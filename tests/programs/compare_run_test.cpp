@@ -21,33 +21,12 @@
 #include "driver/main_sequence.h"
 #include "render/polar_plot.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/program_run.h"
 
 namespace kalmur::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-fs::path fresh_folder(const std::string& name) {
-  const fs::path folder = convert_test_folder() / name;
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
-
-// PROGRAM headless in `folder` with ARGUMENTS, standard input empty.
-Outcome run_program(const std::string& program, const fs::path& folder, const std::string& arguments) {
-  const fs::path out = folder / "stdout", err = folder / "stderr";
-  const std::string command = "cd '" + folder.string() +
-                              "' && env -u KALMUR_SCREEN KALMUR_DISPLAY=none '" KALMUR_BINARY_DIR "/" + program +
-                              "' " + arguments + " </dev/null >stdout 2>stderr";
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out), file_text(err)};
-}
 
 // A beam along azimuth 0 in the horizontal plane, 19 rows of 37 azimuths:
 // the voltage falls as (1 + cos az) / 2 round the horizon and as the
