@@ -41,7 +41,9 @@ TEST(TableLookup, InterpolatedBetweenItsDirections) {
   for (const Case& c : cases) {
     const std::optional<double> level = lookup.level_at(c.theta_deg, c.phi_deg);
     ASSERT_EQ(level.has_value(), c.level_db.has_value()) << "THETA " << c.theta_deg << " PHI " << c.phi_deg;
-    if (level) EXPECT_NEAR(*level, *c.level_db, 1e-12) << "THETA " << c.theta_deg << " PHI " << c.phi_deg;
+    if (level) {
+      EXPECT_NEAR(*level, *c.level_db, 1e-12) << "THETA " << c.theta_deg << " PHI " << c.phi_deg;
+    }
   }
   EXPECT_EQ(lookup.peak_theta_deg(), 90);
   EXPECT_EQ(lookup.peak_phi_deg(), 350);
