@@ -5,6 +5,10 @@
 # picture is left, not even a part of one, and a PNG that stands at the
 # path is replaced only by a whole comparison. Called with the build folder.
 set -u
+# In the sanitizer build the failing-I/O library is preloaded ahead of the
+# sanitizer's runtime; its calls still go on to the runtime's, so the
+# runtime's check of the library order is left out.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 source "$(dirname "$0")/../support/script_checks.sh"
 limit=60
 
