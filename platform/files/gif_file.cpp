@@ -73,7 +73,6 @@ class Rows {
 // pixel of the top left corner where they are the same, since a frame has
 // one at least.
 Rectangle changed_part(const Rows& before, const Rows& after) {
-  Rectangle changed;
   int top = -1, bottom = -1, left = Screen::width, right = -1;
   for (int y = 0; y < std::max(before.count(), after.count()); ++y) {
     const std::uint8_t* one = before.row(y);
