@@ -36,6 +36,7 @@
 #include "convert/pattern/conversion.h"
 #include "convert/pattern/grid.h"
 #include "convert/text_lines.h"
+#include "programs/memory_ending.h"
 #include "programs/option_table.h"
 
 namespace kalmur::convert {
@@ -478,29 +479,14 @@ int main_with(std::span<const std::string_view> arguments) {
   }
 }
 
-std::terminate_handler default_terminate = nullptr;
+std::string_view name_at_the_ending() { return program_name(); }
 
-// Memory so short that not even the exception telling it could be made:
-// the runtime ends the program with no exception under way.
-[[noreturn]] void terminate_without_memory() {
-  if (!std::current_exception()) {
-    const std::string_view name = program_name();
-    constexpr std::string_view message = ": out of memory\n";
-    if (::write(STDERR_FILENO, name.data(), name.size()) < 0 ||
-        ::write(STDERR_FILENO, message.data(), message.size()) < 0) {
-    }
-    ::_exit(EXIT_FAILURE);
-  }
-  default_terminate();
-  std::abort();
-}
-
-// The handler is in place before any static object is made: the command
-// line's library makes some, and memory can run out there already.
-struct TerminateHandlerFromTheStart {
-  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+// In place before any static object is made: memory can run out there
+// already.
+struct MemoryEndingFromTheStart {
+  MemoryEndingFromTheStart() { end_without_memory_as({name_at_the_ending, ": out of memory\n", EXIT_FAILURE}); }
 };
-[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+[[gnu::init_priority(101)]] MemoryEndingFromTheStart memory_ending_from_the_start;
 
 }  // namespace
 

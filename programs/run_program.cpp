@@ -38,6 +38,7 @@
 #include "programs/command_line.h"
 #include "programs/comparison_run.h"
 #include "programs/figures_run.h"
+#include "programs/memory_ending.h"
 #include "programs/runs.h"
 
 namespace kalmur {
@@ -158,33 +159,21 @@ int run_command_line(const Program& program, int argc, char** argv) {
   return run(program, line);
 }
 
-std::terminate_handler default_terminate = nullptr;
 const Profile* running_profile = nullptr;
 
-// Memory so short that not even the exception telling it could be made:
-// the runtime ends the program with no exception under way. That is told
-// as running out of memory; any other ending this way stays as it was.
-[[noreturn]] void terminate_without_memory() {
-  if (!std::current_exception()) {
-    // Before main the program is known by the name it was started with.
-    const std::string_view name =
-        running_profile ? running_profile->module_name : std::string_view(program_invocation_short_name);
-    constexpr std::string_view message = ": Out of memory\n";
-    if (::write(STDERR_FILENO, name.data(), name.size()) >= 0) {
-      if (::write(STDERR_FILENO, message.data(), message.size()) < 0) {}
-    }
-    ::_exit(exit_status(ErrorCode::OutOfMemory, false));
-  }
-  default_terminate();
-  std::abort();
+// Before main the program is known by the name it was started with.
+std::string_view name_at_the_ending() {
+  return running_profile ? running_profile->module_name : std::string_view(program_invocation_short_name);
 }
 
-// The handler is in place before any static object is made: the command
-// line's library makes some, and memory can run out there already.
-struct TerminateHandlerFromTheStart {
-  TerminateHandlerFromTheStart() { default_terminate = std::set_terminate(terminate_without_memory); }
+// In place before any static object is made: memory can run out there
+// already.
+struct MemoryEndingFromTheStart {
+  MemoryEndingFromTheStart() {
+    end_without_memory_as({name_at_the_ending, ": Out of memory\n", exit_status(ErrorCode::OutOfMemory, false)});
+  }
 };
-[[gnu::init_priority(101)]] TerminateHandlerFromTheStart terminate_handler_from_the_start;
+[[gnu::init_priority(101)]] MemoryEndingFromTheStart memory_ending_from_the_start;
 
 }  // namespace
 
