@@ -13,6 +13,7 @@
 #include "geometry/conversion.h"
 #include "input/pattern_reader.h"
 #include "platform/console/console.h"
+#include "platform/files/png_workspace.h"
 #include "platform/system/profile.h"
 
 namespace kalmur {
@@ -37,6 +38,10 @@ struct RunState {
   std::int16_t sorted_count = 0;       // positions of the draw order in order
   std::int16_t background_colour = 0;  // left by the surface, dotted over by the rings
   int cut_samples = -1;                // samples of a polar plot's cut; -1 without one
+
+  // Where the run's saves encode the screen: kept for the next run of a
+  // batch, gone with the run state.
+  PngWorkspace png_workspace;
 
   const Place& place() const { return progress.place(); }
 

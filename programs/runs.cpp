@@ -265,6 +265,7 @@ void Runs::start_again(const FileRun& file) {
   } else {
     screen_file_ = ScreenFile(file.picture, tell_);
   }
+  screen_file_.work_in(state_->png_workspace);
   if (line_.sync) screen_file_.set_sync(Sync::ToDisk);
   console_.saving.set_when(screen_saves(screen_file_, headless()));
 }

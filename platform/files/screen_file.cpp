@@ -3,10 +3,11 @@
 // pixel with the screen in memory.
 //
 // The file is put together here from its chunks around one whole-buffer
-// deflate of the rows (libdeflate at its fastest level): a picture is
-// mostly one colour, and the fastest level of a whole-buffer compressor
-// packs it smaller than a streaming one at its fastest, in little more
-// than half the time. The rows are unfiltered: the surface's edges and
+// deflate of the rows (libdeflate at its fastest level), in a workspace
+// its caller keeps from picture to picture: a picture is mostly one
+// colour, and the fastest level of a whole-buffer compressor packs it
+// smaller than a streaming one at its fastest, in little more than half
+// the time. The rows are unfiltered: the surface's edges and
 // the text make the row above a poor guess, and filtered rows came out a
 // quarter larger. The IDAT chunks are 8192 bytes, as most writers make
 // them.
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -78,17 +80,6 @@ void put_filtered_row(const std::uint8_t* pixels, std::size_t width, std::uint8_
   if (width % 2 != 0) row[width / 2 + 1] = static_cast<std::uint8_t>((pixels[width - 1] & 0x0F) << 4);
 }
 
-// The compressor's tables, made once a process: a batch of pictures
-// shares them.
-libdeflate_compressor& compressor() {
-  struct Free {
-    void operator()(libdeflate_compressor* made) const { libdeflate_free_compressor(made); }
-  };
-  static const std::unique_ptr<libdeflate_compressor, Free> made(libdeflate_alloc_compressor(fastest_compression));
-  if (!made) throw std::bad_alloc();
-  return *made;
-}
-
 // The rows of a screen with a strip under it: the screen's, then the strip's.
 struct ScreenRows {
   const Screen& screen;
@@ -111,12 +102,14 @@ struct ComposedRows {
 };
 
 // A buffer that keeps its memory from picture to picture and is never
-// cleared: every picture of a batch has the same size, and the pixel rows
-// and their stream were made afresh for each one.
+// cleared: every picture of a batch has the same size, and what a picture
+// reads of it, it has written first. Memory not written to is never
+// touched.
 class KeptBuffer {
  public:
   std::uint8_t* at_least(std::size_t bytes) {
     if (bytes > size_) {
+      bytes_.reset();  // never the old and the new at once
       bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
       size_ = bytes;
     }
@@ -128,33 +121,83 @@ class KeptBuffer {
   std::size_t size_ = 0;
 };
 
-struct KeptBuffers {
-  KeptBuffer rows, stream;
-  std::vector<std::uint8_t> file;
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* made) const { libdeflate_free_compressor(made); }
 };
 
-KeptBuffers& kept_buffers() {
-  static thread_local KeptBuffers buffers;
-  return buffers;
-}
+}  // namespace
 
-// The zlib stream of the rows, header and checksum included, valid until
-// the next picture is compressed. Neither buffer is cleared first: both
-// are written over before they are read.
+struct PngWorkspace::Parts {
+  KeptBuffer rows, file;
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
+
+  libdeflate_compressor& rows_compressor() {
+    if (!compressor) compressor.reset(libdeflate_alloc_compressor(fastest_compression));
+    if (!compressor) throw std::bad_alloc();
+    return *compressor;
+  }
+};
+
+PngWorkspace::PngWorkspace() : parts_(std::make_unique<Parts>()) {}
+PngWorkspace::~PngWorkspace() = default;
+
+namespace {
+
+// The rows, each with its filter type first, valid until the next picture.
 template <class Rows>
-std::span<const std::uint8_t> compress_rows(const Rows& image, KeptBuffers& buffers) {
-  const std::size_t filtered_row_bytes = packed_row_bytes(image.width()) + 1;  // the filter type byte first
+std::span<const std::uint8_t> filtered_rows(const Rows& image, KeptBuffer& buffer) {
+  const std::size_t filtered_row_bytes = packed_row_bytes(image.width()) + 1;
   const std::size_t image_bytes = filtered_row_bytes * image.height();
-  std::uint8_t* const rows = buffers.rows.at_least(image_bytes);
+  std::uint8_t* const rows = buffer.at_least(image_bytes);
   for (std::size_t y = 0; y < image.height(); ++y) {
     put_filtered_row(image.row(y), image.width(), &rows[y * filtered_row_bytes]);
   }
-  libdeflate_compressor& rows_compressor = compressor();
-  const std::size_t most = libdeflate_zlib_compress_bound(&rows_compressor, image_bytes);
-  std::uint8_t* const stream = buffers.stream.at_least(most);
-  const std::size_t size = libdeflate_zlib_compress(&rows_compressor, rows, image_bytes, stream, most);
-  if (size == 0) throw std::runtime_error("the rows could not be compressed");
-  return {stream, size};
+  return {rows, image_bytes};
+}
+
+// An IDAT chunk's length and type before its piece of the stream, its CRC
+// after it.
+constexpr std::size_t chunk_head_bytes = 8, chunk_crc_bytes = 4;
+constexpr std::size_t chunk_frame_bytes = chunk_head_bytes + chunk_crc_bytes;
+
+void put_u32_at(std::uint8_t* at, std::uint32_t value) {
+  at[0] = static_cast<std::uint8_t>(value >> 24);
+  at[1] = static_cast<std::uint8_t>(value >> 16);
+  at[2] = static_cast<std::uint8_t>(value >> 8);
+  at[3] = static_cast<std::uint8_t>(value);
+}
+
+// Room in the file for a stream of at most `most` bytes: the IDAT chunks
+// around its pieces, and the IEND chunk.
+std::size_t stream_room(std::size_t most) {
+  return most + (most / idat_bytes + 1) * chunk_frame_bytes + chunk_frame_bytes;
+}
+
+// The stream of `size` bytes, compressed to start chunk_head_bytes after
+// `chunks`, made IDAT chunks in place: each piece moved on by the frames
+// of the chunks before it (the last first, so that none is written over
+// before it has moved), then framed, then the IEND chunk. The file's
+// bytes from `chunks` on.
+std::size_t frame_idat_chunks(std::uint8_t* chunks, std::size_t size) {
+  const std::size_t pieces = (size + idat_bytes - 1) / idat_bytes;
+  const std::uint8_t* const stream = chunks + chunk_head_bytes;
+  for (std::size_t piece = pieces; piece-- > 1;) {
+    const std::size_t bytes = std::min(idat_bytes, size - piece * idat_bytes);
+    std::memmove(chunks + piece * (idat_bytes + chunk_frame_bytes) + chunk_head_bytes, stream + piece * idat_bytes,
+                 bytes);
+  }
+  std::uint8_t* at = chunks;
+  for (std::size_t piece = 0; piece < pieces; ++piece) {
+    const std::size_t bytes = std::min(idat_bytes, size - piece * idat_bytes);
+    put_u32_at(at, static_cast<std::uint32_t>(bytes));
+    std::memcpy(at + 4, "IDAT", 4);
+    put_u32_at(at + chunk_head_bytes + bytes, libdeflate_crc32(0, at + 4, 4 + bytes));
+    at += chunk_frame_bytes + bytes;
+  }
+  put_u32_at(at, 0);
+  std::memcpy(at + 4, "IEND", 4);
+  put_u32_at(at + chunk_head_bytes, libdeflate_crc32(0, at + 4, 4));
+  return static_cast<std::size_t>(at + chunk_frame_bytes - chunks);
 }
 
 // Keyword, a zero byte, the text; Latin-1 both, as the format wants.
@@ -175,53 +218,64 @@ std::uint8_t component_to_8bit(std::uint8_t component) {
 namespace {
 
 // The file in one piece: the header, the palette, the text chunks, the
-// rows and the end.
+// rows and the end. The stream is compressed straight into its place in
+// the file, which is laid out around it: the file is never a copy of it.
 template <class Rows>
 void write_png_rows(const Rows& image, const std::array<Rgb6, 16>& palette, std::span<const PngText> texts,
-                    const ByteSink& sink) {
-  KeptBuffers& buffers = kept_buffers();
-  const std::span<const std::uint8_t> stream = compress_rows(image, buffers);
-  std::vector<std::uint8_t>& file = buffers.file;
-  file.clear();
-  file.reserve(png_signature.size() + 25 + 60 + stream.size() + (stream.size() / idat_bytes + 1) * 12 + 12);
-  file.assign(png_signature.begin(), png_signature.end());
-  put_chunk(file, "IHDR", header_data(image.width(), image.height()));
-  put_chunk(file, "PLTE", palette_data(palette));
-  for (const PngText& text : texts) put_chunk(file, "tEXt", text_data(text));
-  for (std::size_t at = 0; at < stream.size(); at += idat_bytes) {
-    put_chunk(file, "IDAT", stream.subspan(at, std::min(idat_bytes, stream.size() - at)));
-  }
-  put_chunk(file, "IEND", {});
-  sink(file);
+                    const ByteSink& sink, PngWorkspace& workspace) {
+  std::vector<std::uint8_t> head(png_signature.begin(), png_signature.end());
+  put_chunk(head, "IHDR", header_data(image.width(), image.height()));
+  put_chunk(head, "PLTE", palette_data(palette));
+  for (const PngText& text : texts) put_chunk(head, "tEXt", text_data(text));
+
+  PngWorkspace::Parts& parts = workspace.parts();
+  const std::span<const std::uint8_t> rows = filtered_rows(image, parts.rows);
+  libdeflate_compressor& compressor = parts.rows_compressor();
+  const std::size_t most = libdeflate_zlib_compress_bound(&compressor, rows.size());
+  std::uint8_t* const file = parts.file.at_least(head.size() + stream_room(most));
+  std::uint8_t* const chunks = file + head.size();
+  const std::size_t size =
+      libdeflate_zlib_compress(&compressor, rows.data(), rows.size(), chunks + chunk_head_bytes, most);
+  if (size == 0) throw std::runtime_error("the rows could not be compressed");
+  const std::size_t chunk_bytes = frame_idat_chunks(chunks, size);
+  std::copy(head.begin(), head.end(), file);
+  sink({file, head.size() + chunk_bytes});
 }
 
 }  // namespace
 
+void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras, PngWorkspace& workspace) {
+  write_png_rows(ScreenRows{screen, extras}, screen.palette(), extras.texts, sink, workspace);
+}
+
 void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras) {
-  write_png_rows(ScreenRows{screen, extras}, screen.palette(), extras.texts, sink);
+  PngWorkspace workspace;
+  write_png(screen, sink, extras, workspace);
 }
 
 void write_png(const ComposedImage& image, const ByteSink& sink, std::span<const PngText> texts) {
-  write_png_rows(ComposedRows{image}, image.palette(), texts, sink);
+  PngWorkspace workspace;
+  write_png_rows(ComposedRows{image}, image.palette(), texts, sink, workspace);
 }
 
 namespace {
 
 // The reason a save failed, as the user is told it.
-std::string save_png(const std::string& path, const Screen& screen, const PngExtras& extras, Sync sync) {
+std::string save_png(const std::string& path, const Screen& screen, const PngExtras& extras, Sync sync,
+                     PngWorkspace& workspace) {
   try {
     safe_save(path, {.kind = png_file_kind, .sync = sync, .input_path = std::nullopt},
-              [&](const ByteSink& sink) { write_png(screen, sink, extras); });
+              [&](const ByteSink& sink) { write_png(screen, sink, extras, workspace); });
   } catch (const SaveFailure& failure) {
     return failure.what();
   }
   return {};
 }
 
-std::vector<std::uint8_t> png_bytes_of(const Screen& screen, const PngExtras& extras) {
+std::vector<std::uint8_t> png_bytes_of(const Screen& screen, const PngExtras& extras, PngWorkspace& workspace) {
   std::vector<std::uint8_t> bytes;
   write_png(screen, [&](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); },
-            extras);
+            extras, workspace);
   return bytes;
 }
 
@@ -240,13 +294,16 @@ void ScreenFile::save(const Screen& screen, Announce announce) {
     return;
   }
   if (!path_) return;
+  std::unique_ptr<PngWorkspace> own_workspace;
+  if (!workspace_) own_workspace = std::make_unique<PngWorkspace>();
+  PngWorkspace& workspace = workspace_ ? *workspace_ : *own_workspace;
   if (names_standard_output(*path_)) {
     // A stream takes one picture: the last screen goes out when the run ends.
-    pending_png_ = png_bytes_of(saved_screen(screen), extras());
+    pending_png_ = png_bytes_of(saved_screen(screen), extras(), workspace);
     return;
   }
   add_emergency_cleanup(remove_unfinished_save);
-  const std::string problem = save_png(*path_, saved_screen(screen), extras(), sync_);
+  const std::string problem = save_png(*path_, saved_screen(screen), extras(), sync_, workspace);
   record(problem, announce);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/png_workspace.h"
 #include "platform/files/safe_save.h"
 #include "platform/raster/composed_image.h"
 #include "platform/raster/screen.h"
@@ -31,10 +32,12 @@ struct PngExtras {
   std::vector<PngText> texts;
 };
 
-// Encodes the screen as a PNG into the sink, in one piece. Errors the
-// sink throws pass on to the caller. Without extras the image is the
-// screen alone, 640 x 480.
+// Encodes the screen as a PNG into the sink, in one piece, working in
+// `workspace` (in one of its own when none is given). Errors the sink
+// throws pass on to the caller. Without extras the image is the screen
+// alone, 640 x 480.
 void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras = {});
+void write_png(const Screen& screen, const ByteSink& sink, const PngExtras& extras, PngWorkspace& workspace);
 // A picture put together from screens, as wide and as tall as it is.
 void write_png(const ComposedImage& image, const ByteSink& sink, std::span<const PngText> texts = {});
 
@@ -84,6 +87,9 @@ class ScreenFile {
   void finish();
   // Sync::ToDisk: each save waits until the file is on the disk.
   void set_sync(Sync sync) { sync_ = sync; }
+  // Saves work in `workspace` from now on, which outlives them: a run
+  // that saves many screens makes the writer's buffers once.
+  void work_in(PngWorkspace& workspace) { workspace_ = &workspace; }
   // The text chunks every later save carries.
   void set_texts(std::vector<PngText> texts) { texts_ = std::move(texts); }
   // From now on a save writes this picture with the strip's top rows under
@@ -106,6 +112,7 @@ class ScreenFile {
   bool last_failed_ = false;
   std::string last_problem_told_;
   Sync sync_ = Sync::No;
+  PngWorkspace* workspace_ = nullptr;  // none: each save makes its own
   std::optional<std::vector<std::uint8_t>> pending_png_;
   std::vector<PngText> texts_;
   struct Caption {

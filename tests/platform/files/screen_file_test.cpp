@@ -237,6 +237,41 @@ TEST(WritePng, AStripAndTextChunksComeAsLibpngWritesThem) {
   }
 }
 
+// A workspace kept from picture to picture holds what the one before
+// wrote: each picture still comes out as a fresh workspace writes it,
+// whether it is larger, smaller or as large as the one before.
+TEST(WritePng, AKeptWorkspaceWritesWhatAFreshOneWrites) {
+  std::mt19937 random(5);
+  Screen noise, blank, strip;
+  for (int y = 0; y < Screen::height; ++y) {
+    for (int x = 0; x < Screen::width; ++x) {
+      noise.set_pixel(x, y, static_cast<int>(random() % 16));
+      strip.set_pixel(x, y, (x + y) % 3);
+    }
+  }
+  struct Case { const char* name; const Screen& screen; PngExtras extras; };
+  const Case cases[] = {
+      {"noise with a whole screen of strip", noise, {&strip, 480, {{"File", "a.pat"}}}},
+      {"blank, smaller", blank, {}},
+      {"noise again, no strip", noise, {nullptr, 0, {{"Title", "b"}}}},
+      {"blank with a strip, larger", blank, {&strip, 200, {}}},
+  };
+  PngWorkspace kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> written, fresh;
+    const auto into = [](std::vector<std::uint8_t>& bytes) {
+      return [&bytes](std::span<const std::uint8_t> chunk) { bytes.insert(bytes.end(), chunk.begin(), chunk.end()); };
+    };
+    write_png(c.screen, into(written), c.extras, kept);
+    write_png(c.screen, into(fresh), c.extras);
+    EXPECT_TRUE(written == fresh);
+    const std::optional<DecodedPng> png = decode_png(written);
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(std::equal(c.screen.pixels().begin(), c.screen.pixels().end(), png->pixels.begin()));
+  }
+}
+
 TEST(WritePng, AFailingSinkPassesItsErrorOn) {
   Screen screen;
   EXPECT_THROW(write_png(screen, [](std::span<const std::uint8_t>) { throw std::runtime_error("disk full"); }),
