@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/point_table.h"
 #include "input/pattern_reader.h"
 
 namespace kalmur {
@@ -41,7 +42,13 @@ class FigureSamples::Decimals {
   std::array<Slot, 1 << slot_bits> slots_{};
 };
 
-FigureSamples::FigureSamples() : decimals_(std::make_unique<Decimals>()) {}
+// A drawing run keeps a sample for each point it makes, and makes no more
+// than the point table holds: room for that many from the start means the
+// list never moves, which would hold its old and new copies at once. Room
+// not written to takes no memory.
+FigureSamples::FigureSamples() : decimals_(std::make_unique<Decimals>()) {
+  samples_.reserve(static_cast<std::size_t>(point_capacity) + 1);
+}
 FigureSamples::~FigureSamples() = default;
 
 // The reader's angles are whole degrees and its level a single-precision

@@ -45,56 +45,59 @@ Place place_of(Hundredths vertical, Hundredths azimuth) {
           static_cast<std::int32_t>(std::abs(elevation) == quarter_circle ? 0 : around(azimuth))};
 }
 
-// The first index stored under each 32-bit key: open addressing over a
-// power of two, slots of 8 bytes, a few times faster than a node map on
-// the largest files.
-class FirstOfEach {
+// A set of 32-bit keys: open addressing over a power of two, at most half
+// full, growing as keys come. A slot is the key plus 1 (0 is an empty
+// slot), 4 bytes: on the largest files the set of directions is, after
+// the samples, the largest thing the figures hold.
+class KeySet {
  public:
-  explicit FirstOfEach(std::size_t expected) {
-    const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, expected * 2));
-    slots_.assign(size, Slot{});
-    mask_ = size - 1;
-  }
-  // The index stored under `key`, storing `index` when there was none.
-  std::size_t first(std::uint32_t key, std::size_t index) {
-    Slot& slot = slots_[slot_for(key)];
-    if (slot.key_after == 0) slot = {key + 1, static_cast<std::uint32_t>(index)};
-    return slot.index;
-  }
-  std::optional<std::size_t> find(std::uint32_t key) const {
-    const Slot& slot = slots_[slot_for(key)];
-    if (slot.key_after == 0) return std::nullopt;
-    return slot.index;
+  // Room for `expected` keys from the start, so that a set that will hold
+  // about that many never grows.
+  explicit KeySet(std::size_t expected = 0) : slots_(std::bit_ceil(std::max<std::size_t>(64, expected * 2))) {}
+  // Whether `key` is new, taking it in if so. No key is the largest 32-bit
+  // value.
+  bool insert(std::uint32_t key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (!place(slots_, key)) return false;
+    ++count_;
+    return true;
   }
 
  private:
-  struct Slot {
-    std::uint32_t key_after = 0;  // the key plus 1; 0 for an empty slot
-    std::uint32_t index = 0;
-  };
-  std::size_t slot_for(std::uint32_t key) const {
-    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
-    while (slots_[at].key_after != 0 && slots_[at].key_after != key + 1) at = (at + 1) & mask_;
-    return at;
+  static bool place(std::vector<std::uint32_t>& slots, std::uint32_t key) {
+    const std::uint32_t stored = key + 1;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots[at] != 0) {
+      if (slots[at] == stored) return false;
+      at = (at + 1) & mask;
+    }
+    slots[at] = stored;
+    return true;
   }
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
+  void grow() {
+    std::vector<std::uint32_t> larger(slots_.size() * 2);
+    for (const std::uint32_t stored : slots_) {
+      if (stored != 0) place(larger, stored - 1);
+    }
+    slots_ = std::move(larger);
+  }
+  std::vector<std::uint32_t> slots_;
+  std::size_t count_ = 0;
 };
 
 Place place_of(const FigureSample& sample) { return place_of(sample.vertical_hundredths, sample.azimuth_hundredths); }
 
 // Which samples count: the first of each direction. A sample's place is
 // worked out again where it is wanted, a few integer steps, rather than
-// kept: a list of places would be one more copy of the samples.
+// kept: a list of places would be one more copy of the samples. The set
+// of places seen goes as soon as the first of each is known.
 struct Directions {
   std::vector<bool> counts;
-  FirstOfEach first_of_place;
 
-  explicit Directions(std::span<const FigureSample> samples)
-      : counts(samples.size()), first_of_place(samples.size()) {
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      counts[i] = first_of_place.first(place_of(samples[i]).key(), i) == i;
-    }
+  explicit Directions(std::span<const FigureSample> samples) : counts(samples.size()) {
+    KeySet seen(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) counts[i] = seen.insert(place_of(samples[i]).key());
   }
 };
 
@@ -199,17 +202,19 @@ AngleRange range_of(std::vector<Hundredths> angles) {
   return range;
 }
 
-// The distinct angles of one kind, as the samples give them.
+// The distinct angles of one kind, as the samples give them. A pattern
+// has a few hundred of each over thousands of samples: the set of those
+// seen grows with them, not with the samples.
 template <class AngleOf>
 AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_of) {
-  FirstOfEach seen(samples.size());
+  KeySet seen;
   std::vector<Hundredths> angles;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    const Hundredths angle = angle_of(samples[i]);
+  for (const FigureSample& sample : samples) {
+    const Hundredths angle = angle_of(sample);
     // Angles stay within 32767 degrees either way (the reader's whole
     // degrees, the converter's limit): their hundredths, moved up by 2^31,
-    // fit 32 bits below the largest, which the table cannot hold.
-    if (seen.first(static_cast<std::uint32_t>(angle + (Hundredths{1} << 31)), i) == i) angles.push_back(angle);
+    // fit 32 bits below the largest, which the set cannot hold.
+    if (seen.insert(static_cast<std::uint32_t>(angle + (Hundredths{1} << 31)))) angles.push_back(angle);
   }
   return range_of(std::move(angles));
 }
@@ -227,12 +232,11 @@ std::optional<std::size_t> peak_of(const Directions& directions, std::span<const
 void azimuth_figures(PatternFigures& figures, const Directions& directions, std::span<const FigureSample> samples,
                      const Place& peak) {
   const double peak_db = *figures.peak_db;
-  const Place back{peak.elevation, static_cast<std::int32_t>(around(peak.azimuth + half_circle))};
-  if (const std::optional<std::size_t> at = directions.first_of_place.find(back.key())) {
-    figures.front_to_back_db = peak_db - samples[*at].level_db;
-  }
   const Cut cut = azimuth_cut_of(directions, samples, peak.elevation);
+  // The back is on the peak's azimuth circle, opposite the peak.
+  const Hundredths back = around(peak.azimuth + half_circle);
   for (const CutPoint& point : cut) {
+    if (point.angle == back) figures.front_to_back_db = peak_db - point.level_db;
     const Hundredths apart = around(point.angle - peak.azimuth);
     if (apart < quarter_circle || apart > 3 * quarter_circle) continue;
     const double rear_db = peak_db - point.level_db;

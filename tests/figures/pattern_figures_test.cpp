@@ -125,6 +125,13 @@ TEST(PatternFigures, HandWorkedGrids) {
        {0, 45, 0, 26, 16, 2 * crossing(0, 0, -8, 30), crossing(0, 0, -12, 45) + 45 + crossing(0, 0, -6, 45)}},
       {"a repeated direction: the first sample counts (PHI 0 and 360)",
        changed(beam_grid(), 90, 360, 5), {0, 0, 0, 20, 10, 2 * beam_half_width, 2 * beam_half_height}},
+      {"the back named again further on: the first sample counts",
+       [] {
+         Samples samples = beam_grid();
+         samples.push_back({90, -180, -1});
+         return samples;
+       }(),
+       {0, 0, 0, 20, 10, 2 * beam_half_width, 2 * beam_half_height}},
       {"a peak straight up: no azimuth figures",
        grid(steps(0, 90, 45), steps(0, 330, 30), [](double elevation, double) { return elevation == 90 ? 0 : -6 * (90 - elevation) / 45; }),
        {0, 90, 0, std::nullopt, std::nullopt, std::nullopt, 2 * crossing(0, 0, -6, 45)}},
@@ -181,6 +188,20 @@ TEST(PatternFigures, RangesAndSteps) {
   const PatternFigures single = figures_of(Samples{{90, 0, 0}});
   EXPECT_EQ(single.vertical_angles.count, 1);
   EXPECT_FALSE(single.vertical_angles.step_deg);
+  // Each angle twice, at the ends of the range the angles can take and
+  // just below 0, and more distinct ones than a small set holds.
+  Samples edges;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (double vertical : {-0.01, -32767.0, 32767.0, 0.0}) edges.push_back({vertical, 0, 0});
+    for (int azimuth = 0; azimuth < 100; ++azimuth) edges.push_back({0, -0.01 * azimuth, 0});
+  }
+  const PatternFigures at_edges = figures_of(edges);
+  EXPECT_EQ(at_edges.vertical_angles.count, 4);
+  EXPECT_EQ(at_edges.vertical_angles.first_deg, -32767);
+  EXPECT_EQ(at_edges.vertical_angles.last_deg, 32767);
+  EXPECT_EQ(at_edges.azimuths.count, 100);
+  EXPECT_EQ(at_edges.azimuths.first_deg, -0.99);
+  EXPECT_EQ(at_edges.azimuths.step_deg, 0.01);
 }
 
 TEST(PatternFigures, DirectionsFoldOverThePoles) {
