@@ -135,6 +135,15 @@ class Table {
   const T& at_real(long double index) const { return (*this)[round_to_int16(index)]; }
 
   int upper_bound() const { return static_cast<int>(size_) - 1; }
+  // Every element 0 again, as when the table was made; a table of its own
+  // pages gives their memory back until they are written again.
+  void blank() {
+    if (memory() == TableMemory::OwnPages) {
+      blank_pages_again(items_.get(), items_.get_deleter().own_page_bytes);
+    } else {
+      std::memset(static_cast<void*>(items_.get()), 0, size_ * sizeof(T));
+    }
+  }
   T* data() { return items_.get(); }
   const T* data() const { return items_.get(); }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "base/drawing_rules.h"
 #include "base/numbers.h"
@@ -45,23 +44,24 @@ struct RunState {
 
   const Place& place() const { return progress.place(); }
 
+  // The point tables blank, as a new run state has them, their memory
+  // given back until a run writes them again: once the drawing is over
+  // nothing reads them, and encoding the picture needs memory of its own.
+  void blank_points() {
+    for (auto* table : {&points.x, &points.y, &points.z, &points.draw_order, &points.radius}) table->blank();
+  }
+
   // Ready for another run, as a new run state is, on the tables it has
   // already allocated: the fuzzer runs thousands of inputs.
   void start_again() {
     settings = {};
-    for (auto* table : {&points.x, &points.y, &points.z, &points.draw_order, &points.radius}) zero(*table);
+    blank_points();
     conversion.forget();
     reading = {};
     sorted_count = 0;
     background_colour = 0;
     cut_samples = -1;
     progress.start_again();
-  }
-
- private:
-  template <typename T>
-  static void zero(Table<T>& table) {
-    std::memset(table.data(), 0, sizeof(T) * static_cast<std::size_t>(table.upper_bound() + 1));
   }
 };
 

@@ -233,6 +233,7 @@ int Runs::run(const FileRun& file) {
   options.peak_db = file.peak_db;
   on_display_lost([&] { end_without_display(state, notices, screen_file_); });
   const int reported = status_of_picture(state, run_and_report(state, std::move(options)));
+  state.blank_points();
   int status = save_at_the_end(program_.profile, console_.saving, screen_file_, notices, reported);
   // The report is told: a loss from now on (the last frame, the window
   // closing) only ends the run as it was going to end.

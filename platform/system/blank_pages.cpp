@@ -3,6 +3,8 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
+
 namespace kalmur {
 
 void* blank_pages(std::size_t bytes) {
@@ -12,6 +14,11 @@ void* blank_pages(std::size_t bytes) {
 
 void release_blank_pages(void* pages, std::size_t bytes) {
   if (pages != nullptr) ::munmap(pages, bytes);
+}
+
+void blank_pages_again(void* pages, std::size_t bytes) {
+  // A private anonymous page dropped reads as zeros when next touched.
+  if (pages != nullptr && ::madvise(pages, bytes, MADV_DONTNEED) != 0) std::memset(pages, 0, bytes);
 }
 
 }  // namespace kalmur

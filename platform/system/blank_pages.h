@@ -11,5 +11,8 @@ namespace kalmur {
 void* blank_pages(std::size_t bytes);
 // Gives back what blank_pages gave, of the same size.
 void release_blank_pages(void* pages, std::size_t bytes);
+// What blank_pages gave, of the same size, blank again: their memory goes
+// back to the system until a page is written again.
+void blank_pages_again(void* pages, std::size_t bytes);
 
 }  // namespace kalmur

@@ -124,5 +124,33 @@ TEST(Table, OnlyThePagesWrittenTakeMemory) {
   EXPECT_EQ(copy[15000], 2);
 }
 
+// A table blanked reads 0 everywhere, as a new one does, and takes
+// writes again; one of its own pages keeps none of them in memory.
+TEST(Table, BlankedIsAsNewAndItsOwnPagesGoBack) {
+  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const auto pages_in_memory = [page](const Table<std::int16_t>& table) {
+    const auto first = reinterpret_cast<std::uintptr_t>(table.data()) / page * page;
+    const auto end = reinterpret_cast<std::uintptr_t>(table.data() + table.upper_bound() + 1);
+    std::vector<unsigned char> resident((end - first + page - 1) / page);
+    if (::mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) return -1;
+    int count = 0;
+    for (unsigned char flags : resident) count += flags & 1;
+    return count;
+  };
+  for (const TableMemory memory : {TableMemory::Heap, TableMemory::OwnPages}) {
+    SCOPED_TRACE(memory == TableMemory::Heap ? "heap" : "own pages");
+    Table<std::int16_t> table(15000, memory);
+    for (int n = 0; n <= 15000; ++n) table[n] = static_cast<std::int16_t>(n | 1);
+    table.blank();
+    if (memory == TableMemory::OwnPages) {
+      EXPECT_EQ(pages_in_memory(table), 0);
+    }
+    for (int n = 0; n <= 15000; ++n) ASSERT_EQ(table[n], 0) << n;
+    table[7] = 3;
+    EXPECT_EQ(table[7], 3);
+    EXPECT_EQ(table[8], 0);
+  }
+}
+
 }  // namespace
 }  // namespace kalmur
