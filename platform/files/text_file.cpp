@@ -21,7 +21,11 @@ namespace kalmur {
 
 namespace {
 
-constexpr std::size_t buffer_size = 65536;
+// Small enough that what the reading leaves behind in the heap, which a
+// run keeps while it paints and saves, is little; a large file then takes
+// a few more reads, which cost less than the pages a larger buffer
+// touches.
+constexpr std::size_t buffer_size = 16384;
 constexpr int ctrl_z = 26;
 
 // The bytes that end a plain item or are dropped from it.
@@ -250,7 +254,7 @@ TextFile TextFile::from_bytes(std::string bytes) {
 }
 
 // The buffer is read only as far as it was filled, so it starts unwritten:
-// its 64 KiB are not cleared for every file and every prompt's reply.
+// it is not cleared for every file and every prompt's reply.
 TextFile::TextFile(std::unique_ptr<ByteSource> source)
     : source_(std::move(source)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(buffer_size)) {}
 TextFile::TextFile(TextFile&&) noexcept = default;
