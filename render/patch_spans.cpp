@@ -60,7 +60,7 @@ bool PatchSpans::shape_fits(const PatchLayout& layout) const {
 void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
   first_row_ = std::min({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
   last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
-  for (int y = first_row_; y <= last_row_; ++y) outline_[y] = 0;  // a few rows: no call to memset
+  for (int y = first_row_; y <= last_row_; ++y) outline_[y] = 0;
   for (std::size_t k = 1; k < outline.size(); ++k) {
     const Pixel from = outline[k - 1], to = outline[k];
     walk_line_by_rows(from.column, from.row, to.column, to.row, [this](int y, int first, int last) {
