@@ -1,5 +1,5 @@
-// The draw loop, the nine painting steps of a patch and the background
-// clearing.
+// The draw loop, the nine painting steps of a patch, the spans that stand
+// for them wherever they give the same pixels, and the background clearing.
 #include "render/patch_renderer.h"
 
 #include <algorithm>
@@ -15,6 +15,24 @@ namespace {
 
 // Storage for one screen image: 71 x 71 elements of 4 bytes.
 constexpr std::size_t image_buffer_bytes = 71 * 71 * 4;
+
+// Whether columns `first_column` to `last_column` of rows `top` to
+// `bottom` hold only blank pixels; true when top > bottom.
+bool blank_rows(const Screen& screen, int first_column, int last_column, int top, int bottom) {
+  const auto columns = static_cast<std::size_t>(last_column - first_column + 1);
+  std::uint64_t any = 0;
+  for (int y = top; y <= bottom; ++y) {
+    const std::uint8_t* const pixels = screen.row(y) + first_column;
+    std::size_t at = 0;
+    for (; at + 8 <= columns; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, pixels + at, 8);
+      any |= word;
+    }
+    for (; at < columns; ++at) any |= pixels[at];
+  }
+  return any == 0;
+}
 
 }  // namespace
 
@@ -57,28 +75,6 @@ bool PatchPainter::paint_by_spans(const PatchLayout& layout, std::int16_t closin
   keep_blank_corner_after_put(layout);
   return true;
 }
-
-namespace {
-
-// Whether columns `first_column` to `last_column` of rows `top` to
-// `bottom` hold only blank pixels; true when top > bottom.
-bool blank_rows(const Screen& screen, int first_column, int last_column, int top, int bottom) {
-  const auto columns = static_cast<std::size_t>(last_column - first_column + 1);
-  std::uint64_t any = 0;
-  for (int y = top; y <= bottom; ++y) {
-    const std::uint8_t* const pixels = screen.row(y) + first_column;
-    std::size_t at = 0;
-    for (; at + 8 <= columns; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, pixels + at, 8);
-      any |= word;
-    }
-    for (; at < columns; ++at) any |= pixels[at];
-  }
-  return any == 0;
-}
-
-}  // namespace
 
 // The corner known blank grows to hold every box met, so each pixel of it
 // is looked at once, not once a patch: only what lies outside the corner

@@ -15,15 +15,15 @@
 
 namespace kalmur {
 
+// How a patch is painted: from its spans wherever they give the pixels of
+// the nine steps, or by the nine steps always (for comparing the two).
+enum class PatchWay { SpansWhereTheyDo, NineSteps };
+
 // Paints patches onto a screen. `picture_row_offset` is the rows between a
 // projected point and its picture position. A painter paints the patches
 // of one point table: it keeps the screen position of every point it has
 // met, since each point is a corner of up to four patches, and the level
 // colour of every radius.
-// How a patch is painted: from its spans wherever they give the pixels of
-// the nine steps, or by the nine steps always (for comparing the two).
-enum class PatchWay { SpansWhereTheyDo, NineSteps };
-
 class PatchPainter {
  public:
   PatchPainter(Screen& screen, const Settings& settings, const Int16Arith& ints, int picture_row_offset,
