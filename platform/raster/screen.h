@@ -75,6 +75,7 @@ class Screen {
   // Paints the region joined to the seed up to the border colour; nothing
   // when the seed is off the screen or of the border colour.
   void flood_fill(int x, int y, int paint, int border, FloodFillRuns& waiting);
+  // A fill on its own, with waiting runs of its own.
   void flood_fill(int x, int y, int paint, int border) {
     FloodFillRuns waiting;
     flood_fill(x, y, paint, border, waiting);
