@@ -36,7 +36,7 @@ std::unique_ptr<BenchRun> sorted_run(const std::string& path) {
 }
 
 void paint(RunState& state) {
-  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset, state.fill_runs);
   state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
                                           state.reading.largest_radius, state.settings, state.ints, unwatched);
 }

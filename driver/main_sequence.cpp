@@ -64,7 +64,7 @@ void draw_rings(RunState& state) {
 
 // The end step: the last background clearing and the wait for a key.
 void end_step(RunState& state, RunNotices* notices) {
-  clear_background(state.screen);
+  clear_background(state.screen, state.fill_runs);
   wait_at_the_end(state, notices);
 }
 
@@ -80,7 +80,7 @@ void draw_picture(RunState& state, Shading shading, RunNotices* notices) {
   set_up_palette(state.screen, shading);
 
   state.progress.enter(Phase::Patches);
-  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+  PatchPainter painter(state.screen, state.settings, state.ints, state.rules.picture_row_offset, state.fill_runs);
   state.background_colour = paint_surface(painter, state.screen, state.points, state.sorted_count,
                                           state.reading.largest_radius, state.settings, state.ints, state.progress);
 

@@ -13,6 +13,7 @@
 #include "input/pattern_reader.h"
 #include "platform/console/console.h"
 #include "platform/files/png_workspace.h"
+#include "platform/raster/screen.h"
 #include "platform/system/profile.h"
 
 namespace kalmur {
@@ -32,6 +33,7 @@ struct RunState {
   Settings settings;
   PointTable points;
   ConversionMemory conversion;  // what the conversion has worked out this run
+  FloodFillRuns fill_runs;      // the fills' waiting runs, their storage kept from fill to fill
 
   Reading reading;                     // what the reader found
   std::int16_t sorted_count = 0;       // positions of the draw order in order

@@ -19,9 +19,9 @@ namespace {
 // value / 2 rounded to the nearest, halves to even, in whole numbers: 3
 // gives 2, 5 gives 2, 7 gives 4. `value` is not negative. The search
 // halves some 200000 times a run.
-std::int16_t half_rounded_to_even(std::int64_t value) {
-  const std::int64_t half = value / 2;
-  return static_cast<std::int16_t>(half + (value & half & 1));
+int half_rounded_to_even(int value) {
+  const int half = value >> 1;
+  return half + (value & half & 1);
 }
 
 // The halving search probes from the middle of the sorted part with ever
@@ -39,18 +39,20 @@ std::int16_t half_rounded_to_even(std::int64_t value) {
 // Without a point as deep, the walks leave the point right after the
 // shallower ones wherever the search stopped; only where it joins points
 // of its own depth does the search decide among them.
+//
+// A probe has found its place when it lies past the shallower points and
+// not past the points as deep: one unsigned comparison, the positions
+// before the window wrapping round to beyond it.
 std::int16_t counted_position(std::int16_t sorted_count, int shallower, int not_deeper) {
   if (not_deeper == shallower) return static_cast<std::int16_t>(shallower + 1);
+  const auto window = static_cast<unsigned>(not_deeper - shallower);
   int position = half_rounded_to_even(sorted_count);
   int stride = position;
-  while (true) {
-    const bool up = position <= shallower;
-    const bool down = position > not_deeper;
-    if (!up && !down) break;
-    if (stride < 2) break;
+  while (static_cast<unsigned>(position - shallower - 1) >= window && stride >= 2) {
     stride = half_rounded_to_even(stride);
+    const bool down = position > not_deeper;
     if (down && stride >= position) break;
-    position += up ? stride : -stride;
+    position += down ? -stride : stride;
   }
   if (position > not_deeper) position = std::max(not_deeper, 1);
   if (position <= shallower) position = std::min(shallower + 1, point_capacity);

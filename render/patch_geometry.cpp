@@ -73,12 +73,14 @@ std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) 
   return round_to_int16(std::min({a, b, static_cast<float>(c), static_cast<float>(d)}));
 }
 
+// The rows are whole numbers within 16 bits, which single precision holds
+// exactly, so rounding their smallest and largest gives them back as they
+// are and never fails: they are taken as they are.
 PatchBox patch_box(const PatchPositions& corners) {
   const auto& [a, b, c, d] = corners;
   return {smallest_of_four(a.projected_column, b.projected_column, c.column, d.column),
           largest_of_four(a.projected_column, b.projected_column, c.column, d.column),
-          smallest_of_four(a.row, b.row, c.row, d.row),
-          largest_of_four(a.row, b.row, c.row, d.row)};
+          std::min({a.row, b.row, c.row, d.row}), std::max({a.row, b.row, c.row, d.row})};
 }
 
 Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) {

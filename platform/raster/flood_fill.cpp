@@ -44,11 +44,7 @@ std::uint64_t zero_bytes(std::uint64_t word) {
 int lowest_byte(std::uint64_t mask) { return std::countr_zero(mask) / 8; }
 int highest_byte(std::uint64_t mask) { return (63 - std::countl_zero(mask)) / 8; }
 
-// A run, and the run it was found from (none for the seed's run).
-struct Run {
-  int y, left, right;
-  int parent_y, parent_left, parent_right;
-};
+using Run = FloodFillRun;
 
 constexpr int no_row = -2;
 
@@ -183,17 +179,12 @@ class FloodFill {
 
 }  // namespace
 
-void Screen::flood_fill(int x, int y, int paint, int border) {
+void Screen::flood_fill(int x, int y, int paint, int border, FloodFillRuns& waiting) {
   last_x_ = x;
   last_y_ = y;
   std::uint8_t border_attribute = attribute_of(border);
   if (read_pixel(x, y) == -1 || read_pixel(x, y) == border_attribute) return;
-  // The runs waiting to be followed keep their storage from fill to fill:
-  // every patch makes two fills. Only the storage: each fill starts with it
-  // empty and leaves it empty, so nothing of one fill, or one run, reaches
-  // the next.
-  static thread_local std::vector<Run> pending;
-  FloodFill(*this, attribute_of(paint), border_attribute, pending).fill_from(x, y);
+  FloodFill(*this, attribute_of(paint), border_attribute, waiting).fill_from(x, y);
 }
 
 }  // namespace kalmur

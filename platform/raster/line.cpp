@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/raster/line_walk.h"
 #include "platform/raster/screen.h"
 
 namespace kalmur {
@@ -65,48 +66,9 @@ bool wholly_on_screen(int x1, int y1, int x2, int y2) { return Screen::on_screen
 
 }  // namespace
 
-namespace {
-
-// The walk of a line wholly on the screen, one pixel a major step, handing
-// each pixel's place to `visit`. Both extents are below 640 there, so the
-// error term fits an int. Whether a minor step comes is chosen by a mask,
-// not a branch: on a patch's short slanted lines it comes at no pattern a
-// processor could foresee.
-template <class Place, class Visit>
-void step_along(Place at, int major, int minor, std::ptrdiff_t major_step, std::ptrdiff_t minor_step, Visit visit) {
-  const int after_minor_step = 4 * (minor - major), after_major_step = 4 * minor;
-  int term = 4 * minor - major;
-  for (int k = 0; k <= major; ++k) {
-    visit(at);
-    const int minor_too = -static_cast<int>(term >= 0);  // all ones or none
-    at += major_step + (minor_step & minor_too);
-    term += after_major_step + ((after_minor_step - after_major_step) & minor_too);
-  }
-}
-
-// The walk of walk_of from `start`, the place of (x1, y1), without its
-// 64-bit extents.
-template <class Place, class Visit>
-void walk_unclipped(Place start, int x1, int y1, int x2, int y2, Visit visit) {
-  if (x1 > x2) {
-    start += static_cast<std::ptrdiff_t>(y2 - y1) * Screen::width + (x2 - x1);
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1, dy_extent = std::abs(y2 - y1);
-  const std::ptrdiff_t row_step = y2 < y1 ? -std::ptrdiff_t{Screen::width} : std::ptrdiff_t{Screen::width};
-  if (dx >= dy_extent) {
-    step_along(start, dx, dy_extent, 1, row_step, visit);
-  } else {
-    step_along(start, dy_extent, dx, row_step, 1, visit);
-  }
-}
-
-}  // namespace
-
 void Screen::draw_unclipped_line(int x1, int y1, int x2, int y2, std::uint8_t attribute) {
   widen_written_rows(std::min(y1, y2), std::max(y1, y2));
-  walk_unclipped(pixel_at(x1, y1), x1, y1, x2, y2, [attribute](std::uint8_t* at) { *at = attribute; });
+  walk_line(pixel_at(x1, y1), width, x1, y1, x2, y2, [attribute](std::uint8_t* at) { *at = attribute; });
 }
 
 // Each line sets one pixel a step along its longer axis, ends included, so
@@ -129,7 +91,7 @@ bool Screen::trace_outline(std::span<const int> corners, PixelPath& path) {
   for (std::size_t k = 2; k < corners.size(); k += 2) {
     const int x1 = corners[k - 2], y1 = corners[k - 1];
     const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(y1 - first_y) * width + (x1 - first_x);
-    walk_unclipped(start, x1, y1, corners[k], corners[k + 1],
+    walk_line(start, width, x1, y1, corners[k], corners[k + 1],
                    [&next](std::ptrdiff_t offset) { *next++ = static_cast<std::int32_t>(offset); });
   }
   return true;

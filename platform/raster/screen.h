@@ -21,6 +21,18 @@ struct Rgb6 {
   bool operator==(const Rgb6&) const = default;
 };
 
+// A run of a flood fill found and not yet followed: a horizontal stretch
+// of pixels, and the run it was found from (none for the seed's).
+struct FloodFillRun {
+  int y, left, right;
+  int parent_y, parent_left, parent_right;
+};
+// The runs waiting to be followed. A caller that fills again and again (a
+// run's patches, two fills each) keeps one from fill to fill, so that its
+// storage is allocated once; each fill starts with it empty and leaves it
+// empty, so nothing of one fill reaches the next.
+using FloodFillRuns = std::vector<FloodFillRun>;
+
 class Screen {
  public:
   static constexpr int width = 640;
@@ -62,7 +74,12 @@ class Screen {
   void filled_box(int x1, int y1, int x2, int y2, int colour);
   // Paints the region joined to the seed up to the border colour; nothing
   // when the seed is off the screen or of the border colour.
-  void flood_fill(int x, int y, int paint, int border);
+  void flood_fill(int x, int y, int paint, int border, FloodFillRuns& waiting);
+  // A fill on its own, with waiting runs of its own.
+  void flood_fill(int x, int y, int paint, int border) {
+    FloodFillRuns waiting;
+    flood_fill(x, y, paint, border, waiting);
+  }
 
   // Image layout: w and h as 16-bit little-endian words, then per row four
   // bit planes of ceil(w / 8) bytes (plane k holds bit k of each attribute,

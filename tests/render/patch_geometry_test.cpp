@@ -52,6 +52,44 @@ TEST(PatchLayout, Kalmur1MovesOnlyThePictureSteps) {
             (std::array<Pixel, 5>{{{302, 130}, {292, 134}, {294, 144}, {304, 140}, {302, 130}}}));
 }
 
+// The outlines of corners near the ends of 16 bits, under both overflow
+// rules: each corner shifted on its own, the sum tested or wrapped, gives
+// the same outlines, or the same failure.
+TEST(PatchLayout, OutlinesShiftEveryCornerUnderTheOverflowRule) {
+  std::mt19937 random(1613);
+  std::uniform_int_distribution<int> near_end(-40, 40), which(0, 2);
+  const auto value = [&] {
+    const int end = which(random);
+    return static_cast<std::int16_t>(end == 0 ? 32767 - std::abs(near_end(random))
+                                              : end == 1 ? -32768 + std::abs(near_end(random)) : near_end(random) * 9);
+  };
+  for (Overflow rule : {Overflow::Test, Overflow::Wrap}) {
+    const Int16Arith ints(rule);
+    for (int trial = 0; trial < 400; ++trial) {
+      std::array<Pixel, 4> pixels{};
+      for (Pixel& pixel : pixels) pixel = {value(), value()};
+      const PatchPositions corners = corners_at(pixels);
+      std::array<Pixel, 5> scratch{}, picture{};
+      const auto by_corner = [&] {
+        const Pixel offset = scratch_offset(patch_box(corners), ints);
+        constexpr std::array<int, 5> order{0, 1, 3, 2, 0};
+        for (std::size_t k = 0; k < order.size(); ++k) {
+          const CornerPosition& corner = corners[order[k]];
+          scratch[k] = {ints.add(corner.column, offset.column), ints.add(corner.row, offset.row)};
+          picture[k] = {ints.add(corner.column, 2), ints.add(corner.row, 20)};
+        }
+      };
+      PatchLayout layout{};
+      const auto error = error_of([&] { layout = lay_out_patch(corners, 20, ints); });
+      const auto expected_error = error_of(by_corner);
+      ASSERT_EQ(error, expected_error) << ::testing::PrintToString(pixels);
+      if (error) continue;
+      EXPECT_EQ(layout.scratch_outline, scratch) << ::testing::PrintToString(pixels);
+      EXPECT_EQ(layout.picture_outline, picture) << ::testing::PrintToString(pixels);
+    }
+  }
+}
+
 TEST(PatchLayout, OnePixelPatch) {
   const PatchLayout layout = lay_out_patch(corners_at({{{300, 100}, {300, 100}, {300, 100}, {300, 100}}}), 20,
                                            tested_ints);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "render/palette.h"
+#include "render/patch_spans.h"
 #include "tests/platform/raster/screen_picture.h"
 #include "tests/render/surface_fixture.h"
 #include "tests/support/test_run.h"
@@ -160,6 +161,115 @@ TEST(PaintPatch, PaintsAsTheNineStepsTheLongWay) {
         ASSERT_EQ(differing_pixels(run.screen, long_way), 0) << ::testing::PrintToString(pixels);
       }
     }
+  }
+}
+
+// A patch as a surface makes them, a few pixels across, or now and then
+// a degenerate one: corners that coincide, lie on one line or cross over.
+std::array<Pixel, 4> surface_like_patch(std::mt19937& random, int x, int y) {
+  std::uniform_int_distribution<int> kind(0, 9), small(-7, 7), wide(-40, 40);
+  std::array<Pixel, 4> pixels{};
+  const auto at = [](int column, int row) { return Pixel{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)}; };
+  switch (kind(random)) {
+    case 0:  // all four on one pixel, or two pairs
+      pixels = {at(x, y), at(x, y), at(x + small(random), y), at(x + small(random), y)};
+      break;
+    case 1: {  // on one line
+      const int dx = small(random), dy = small(random);
+      pixels = {at(x, y), at(x + dx, y + dy), at(x + 2 * dx, y + 2 * dy), at(x - dx, y - dy)};
+      break;
+    }
+    case 2:  // wide enough to pass a word of columns
+      for (Pixel& pixel : pixels) pixel = at(x + wide(random), y + small(random));
+      break;
+    case 3:
+    case 4:  // anywhere near each other: dented, crossed, seeds outside the outline
+      for (Pixel& pixel : pixels) pixel = at(x + small(random), y + small(random));
+      break;
+    default:  // a quadrilateral of a surface: A, B along a row, C, D one row back
+      pixels = {at(x + 6 + small(random) / 3, y + small(random) / 3), at(x + small(random) / 3, y + 2 + small(random) / 3),
+                at(x + 7 + small(random) / 3, y + 5 + small(random) / 2), at(x + 1 + small(random) / 3, y + 7 + small(random) / 2)};
+      break;
+  }
+  return pixels;
+}
+
+// Patches painted one after another on one screen, as a surface paints
+// them: in the middle, at the screen's edges, near the scratch corner and
+// over it, onto a picture that sometimes reaches into the corner, with
+// level colours that are the background's or the scratch colour among
+// them. A painter that paints from spans where they do leaves the pixels
+// and the failures of one that always takes the nine steps.
+TEST(PaintPatch, SpansPaintAsTheNineSteps) {
+  std::mt19937 random(20261213);
+  std::uniform_int_distribution<int> colour(0, 15), choice(0, 3), radius(0, 100);
+  std::uniform_int_distribution<int> anywhere_column(-10, 650), anywhere_row(-30, 475);
+  std::uniform_int_distribution<int> corner_column(0, 90), corner_row(330, 470);
+  int painted_by_spans = 0, patches = 0;
+  for (const Program* program : {&kalmur_program(), &kalmur1_program()}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      TestRun by_spans(*program), by_steps(*program);
+      // A largest radius of 1000 makes radius 2237 colour 256 and 2243
+      // colour 259: attributes 0 and 3.
+      const std::int16_t largest_radius = trial % 8 == 7 ? 0 : trial % 2 == 0 ? 100 : 1000;
+      by_spans.state.reading.largest_radius = by_steps.state.reading.largest_radius = largest_radius;
+      for (int k = 0; k < 6; ++k) {
+        const int x = anywhere_column(random), y = anywhere_row(random);
+        by_spans.screen.filled_box(x, y, x + 40, y + 30, colour(random));
+      }
+      if (trial % 3 == 0) by_spans.screen.set_pixel(corner_column(random) / 4, corner_row(random), colour(random));
+      by_steps.screen = by_spans.screen;
+      PatchPainter spans = painter_for(by_spans.state);
+      PatchPainter steps = painter_for(by_steps.state, PatchWay::NineSteps);
+      for (int patch = 0; patch < 60; ++patch) {
+        const bool near_corner = choice(random) == 0;
+        const int x = near_corner ? corner_column(random) : anywhere_column(random);
+        const int y = near_corner ? corner_row(random) - program->rules.picture_row_offset : anywhere_row(random);
+        const std::array<Pixel, 4> pixels = surface_like_patch(random, x, y);
+        const PatchPositions corners = corners_at(pixels);
+        std::int16_t closing_radius = static_cast<std::int16_t>(radius(random));
+        if (largest_radius == 1000) closing_radius = choice(random) == 0 ? 2237 : choice(random) == 0 ? 2243 : 700;
+        const auto error = error_of([&] { spans.paint(corners, closing_radius, largest_radius); });
+        const auto steps_error = error_of([&] { steps.paint(corners, closing_radius, largest_radius); });
+        ASSERT_EQ(error, steps_error) << ::testing::PrintToString(pixels);
+        ASSERT_EQ(differing_pixels(by_spans.screen, by_steps.screen), 0)
+            << program->profile.module_name << " trial " << trial << " patch " << patch << " "
+            << ::testing::PrintToString(pixels);
+        PatchSpans alone;
+        const bool spans_do = !error && alone.work_out(lay_out_patch(corners, program->rules.picture_row_offset,
+                                                                      by_spans.state.ints));
+        painted_by_spans += spans_do;
+        ++patches;
+      }
+    }
+  }
+  // Most of these patches are of the kind the spans work out, or the
+  // comparison would prove little.
+  EXPECT_GT(painted_by_spans, patches / 2);
+}
+
+// Hand-made outlines the spans must get right, each painted alone on a
+// blank screen: the fill pinched off in a thin sliver, a region reached
+// only through the exterior, a seed on the outline, a dart whose lowest
+// rows hold two stretches.
+TEST(PaintPatch, SpansPaintTheAwkwardOutlinesAsTheNineSteps) {
+  const std::array<Pixel, 4> outlines[] = {
+      {{{320, 100}, {300, 91}, {321, 102}, {301, 92}}},   // a sliver, pixels meeting at corners
+      {{{300, 100}, {330, 110}, {330, 100}, {300, 110}}}, // a bow tie
+      {{{300, 100}, {310, 110}, {320, 100}, {310, 104}}}, // a dart
+      {{{300, 100}, {306, 100}, {300, 100}, {306, 100}}}, // all on one row
+      {{{300, 100}, {300, 108}, {300, 100}, {300, 104}}}, // all on one column
+      {{{300, 100}, {304, 104}, {310, 110}, {302, 102}}}, // on one slanted line
+      {{{300, 100}, {320, 100}, {320, 101}, {300, 101}}}, // two rows, nothing between
+      {{{300, 100}, {340, 130}, {341, 131}, {301, 100}}}, // a long thin one
+  };
+  for (const auto& pixels : outlines) {
+    TestRun by_spans, by_steps;
+    by_spans.state.reading.largest_radius = by_steps.state.reading.largest_radius = 100;
+    const PatchPositions corners = corners_at(pixels);
+    painter_for(by_spans.state).paint(corners, 80, 100);
+    painter_for(by_steps.state, PatchWay::NineSteps).paint(corners, 80, 100);
+    EXPECT_EQ(differing_pixels(by_spans.screen, by_steps.screen), 0) << ::testing::PrintToString(pixels);
   }
 }
 

@@ -22,8 +22,8 @@ inline void read_and_sort(RunState& state, std::string text) {
   sort_points(state);
 }
 
-inline PatchPainter painter_for(RunState& state) {
-  return PatchPainter(state.screen, state.settings, state.ints, state.rules.picture_row_offset);
+inline PatchPainter painter_for(RunState& state, PatchWay way = PatchWay::SpansWhereTheyDo) {
+  return PatchPainter(state.screen, state.settings, state.ints, state.rules.picture_row_offset, state.fill_runs, way);
 }
 
 inline void paint_surface_of(RunState& state) {

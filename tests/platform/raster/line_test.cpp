@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/raster/line_walk.h"
 #include "platform/raster/screen.h"
 #include "tests/platform/raster/screen_picture.h"
 
@@ -106,6 +107,34 @@ TEST(ScreenLine, ShiftedOrReversedLinesSetTheSamePixels) {
     PixelSet shifted;
     for (auto [x, y] : forward) shifted.insert({x + dx, y + dy});
     EXPECT_EQ(set_pixels(screen), shifted) << x1 << "," << y1 << " - " << x2 << "," << y2 << " by " << dx << "," << dy;
+  }
+}
+
+// Every line from one point to the points of a square around it, both
+// ways: the stretches a row walk hands over are the pixels of the stepping
+// rule, each row once, no stretch empty.
+TEST(LineWalk, ByRowsSetsTheLinesPixels) {
+  constexpr int centre_x = 80, centre_y = 80, reach = 70;
+  for (int x2 = centre_x - reach; x2 <= centre_x + reach; ++x2) {
+    for (int y2 = centre_y - reach; y2 <= centre_y + reach; ++y2) {
+      const PixelSet drawn = reference_line(centre_x, centre_y, x2, y2);
+      for (bool reversed : {false, true}) {
+        PixelSet walked;
+        std::set<int> rows;
+        bool stretches_well_formed = true;
+        const auto visit = [&](int y, int first, int last) {
+          stretches_well_formed = stretches_well_formed && first <= last && rows.insert(y).second;
+          for (int x = first; x <= last; ++x) walked.insert({x, y});
+        };
+        if (reversed) {
+          walk_line_by_rows(x2, y2, centre_x, centre_y, visit);
+        } else {
+          walk_line_by_rows(centre_x, centre_y, x2, y2, visit);
+        }
+        ASSERT_TRUE(stretches_well_formed) << x2 << "," << y2 << (reversed ? " reversed" : "");
+        ASSERT_EQ(walked, drawn) << x2 << "," << y2 << (reversed ? " reversed" : "");
+      }
+    }
   }
 }
 

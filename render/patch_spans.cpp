@@ -1,0 +1,131 @@
+// The spans of a patch. Why they give the pixels of the nine steps: in a
+// blank scratch corner the box closes the region the fills work in, and
+// its column 1, its column box - 1 and the row above the outline hold no
+// outline pixel, so every pixel left or right of a row's outline pixels
+// belongs to one exterior, the exterior seed's. The interior fill paints
+// the seed's region. Where that region is the exterior, or reaches it, the
+// exterior fill paints all of it blank again; otherwise the exterior fill
+// meets only blank pixels, which end it. Either way the corner holds the
+// outline and at most one region inside it, which the image laid with OR
+// and the outline drawn over it carry to the picture. A region inside the
+// outline passes from row to row only where the stretches between the
+// outline's pixels overlap; while each row it reaches has one such
+// stretch, the region is the stretches of the rows up and down from the
+// seed's for as long as they overlap.
+#include "render/patch_spans.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+#include "platform/raster/line_walk.h"
+#include "render/palette.h"
+
+namespace kalmur {
+namespace {
+
+constexpr int last_outline_row = Screen::height - 2;  // the box's bottom side lies under it
+
+std::uint64_t columns_from_to(int first, int last) {
+  return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
+}
+
+// Whether the set columns lie next to each other: adding the lowest one
+// carries through them all and leaves none of them set.
+bool one_stretch(std::uint64_t columns) {
+  return (columns & (columns + (columns & (~columns + 1)))) == 0;
+}
+
+
+}  // namespace
+
+bool PatchSpans::shape_fits(const PatchLayout& layout) const {
+  const int top = layout.scratch_box_top_left.row, right = layout.scratch_box_bottom_right.column;
+  if (layout.scratch_box_top_left.column != 0 || layout.scratch_box_bottom_right.row != Screen::height - 1) {
+    return false;
+  }
+  if (top < 0 || right > last_box_column) return false;
+  for (const Pixel& corner : layout.scratch_outline) {
+    if (corner.column < 2 || corner.column > right - 2 || corner.row < top + 2 || corner.row > last_outline_row) {
+      return false;
+    }
+  }
+  const Pixel inner = layout.interior_seed, outer = layout.exterior_seed;
+  if (inner.column < 1 || inner.column > right - 1 || inner.row < top + 1 || inner.row > last_outline_row) {
+    return false;
+  }
+  return outer.row == top + 1 && outer.column >= 1 && outer.column <= right - 1;
+}
+
+void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
+  first_row_ = std::min({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
+  last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
+  for (int y = first_row_; y <= last_row_; ++y) outline_[y] = 0;
+  for (std::size_t k = 1; k < outline.size(); ++k) {
+    const Pixel from = outline[k - 1], to = outline[k];
+    walk_line_by_rows(from.column, from.row, to.column, to.row, [this](int y, int first, int last) {
+      outline_[static_cast<std::size_t>(y)] |= columns_from_to(first, last);
+    });
+  }
+  for (int y = first_row_; y <= last_row_; ++y) {
+    const std::uint64_t columns = outline_[y];
+    inside_[y] = columns_from_to(std::countr_zero(columns), 63 - std::countl_zero(columns));
+    between_[y] = inside_[y] & ~columns;
+  }
+}
+
+bool PatchSpans::follow_fill(Pixel seed) {
+  first_filled_ = 0;
+  last_filled_ = -1;
+  if (seed.row < first_row_ || seed.row > last_row_) return true;
+  if ((between_[seed.row] & (std::uint64_t{1} << seed.column)) == 0) return true;
+  if (!one_stretch(between_[seed.row])) return false;
+  // The rows above the outline's first are free of it: reaching them is
+  // reaching the exterior, as is reaching past the outline's last row
+  // anywhere but onto the box's bottom side.
+  const auto inside_of = [this](int y) { return y >= first_row_ && y <= last_row_ ? inside_[y] : 0; };
+  const auto between_of = [this](int y) { return y >= first_row_ && y <= last_row_ ? between_[y] : 0; };
+  int reached[2] = {seed.row, seed.row};
+  for (int direction : {0, 1}) {
+    int& y = reached[direction];
+    const int step = direction == 0 ? -1 : 1;
+    while (y + step <= last_outline_row) {
+      const std::uint64_t stretch = between_[y];
+      if ((stretch & ~inside_of(y + step)) != 0) return true;
+      const std::uint64_t next = between_of(y + step);
+      if ((stretch & next) == 0) break;
+      if (!one_stretch(next)) return false;
+      y += step;
+    }
+  }
+  first_filled_ = reached[0];
+  last_filled_ = reached[1];
+  return true;
+}
+
+bool PatchSpans::work_out(const PatchLayout& layout) {
+  if (!shape_fits(layout)) return false;
+  trace(layout.scratch_outline);
+  return follow_fill(layout.interior_seed);
+}
+
+// Pixel by pixel, by the set bits: a row holds a few outline pixels and a
+// few filled ones, and words of eight pixels, masked, took more.
+void PatchSpans::lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_t level_attribute) const {
+  const int shift_column = layout.put_at.column - layout.image_top_left.column;
+  const int shift_row = layout.put_at.row - layout.image_top_left.row;
+  std::uint8_t* const first = screen.rows(first_row_ + shift_row, last_row_ + shift_row) + shift_column;
+  for (int y = first_row_; y <= last_row_; ++y) {
+    std::uint8_t* const pixels = first + static_cast<std::ptrdiff_t>(y - first_row_) * Screen::width;
+    if (y >= first_filled_ && y <= last_filled_) {
+      for (std::uint64_t columns = between_[y]; columns != 0; columns &= columns - 1) {
+        pixels[std::countr_zero(columns)] |= level_attribute;
+      }
+    }
+    for (std::uint64_t columns = outline_[y]; columns != 0; columns &= columns - 1) {
+      pixels[std::countr_zero(columns)] = static_cast<std::uint8_t>(outline_attribute);
+    }
+  }
+}
+
+}  // namespace kalmur
