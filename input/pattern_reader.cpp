@@ -3,6 +3,10 @@
 #include "input/pattern_reader.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -32,12 +36,53 @@ struct Field {
 constexpr Field vertical_angle_field{1, 10}, azimuth_field{15, 5}, first_level_field{28, 11},
     second_level_field{42, 8}, third_level_field{56, 8};
 
-// Angles are whole degrees: the field's number rounded, halves to even.
-std::int16_t angle_of(std::string_view item, Field field) {
-  return round_to_int16(text_to_number(field.of(item)));
-}
-
 float level_of(std::string_view item, Field field) { return to_single(text_to_number(field.of(item))); }
+
+// A plain field's digits make a whole number below 10^15 and its point a
+// power of ten up to 10^15, both exact in a double: the one division
+// rounds the decimal once, to nearest, as text to number does.
+constexpr std::array<double, 16> powers_of_ten = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr int most_plain_digits = 15;
+
+// The plain field, or false where it needs the full reading.
+inline bool read_plain_field(std::string_view field, FieldNumber& number) {
+  const char* at = field.data();
+  const char* const end = at + field.size();
+  while (at < end && *at == ' ') ++at;
+  if (at == end) {
+    number = {0.0, false};
+    return true;
+  }
+  const bool negative = *at == '-';
+  if (*at == '-' || *at == '+') ++at;
+  std::uint64_t whole = 0;
+  int digits = 0;
+  int fraction_digits = -1;  // none before the point
+  for (; at < end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit < 10) {
+      whole = whole * 10 + digit;
+      ++digits;
+      fraction_digits += fraction_digits >= 0;
+    } else if (*at == '.' && fraction_digits < 0) {
+      fraction_digits = 0;
+    } else {
+      break;
+    }
+  }
+  while (at < end && *at == ' ') ++at;
+  if (at != end || digits == 0 || digits > most_plain_digits) return false;
+  // A digit stands after the sign, or after a point right after it: the
+  // field holds a number.
+  if (whole == 0) {
+    number = {0.0, true};
+    return true;
+  }
+  const double value = static_cast<double>(whole) / powers_of_ten[static_cast<std::size_t>(std::max(fraction_digits, 0))];
+  number = {negative ? -value : value, true};
+  return true;
+}
 
 // Reads items up to and including the header; false when the file ends
 // without one. Every item before it goes to `free_text`.
@@ -109,11 +154,12 @@ struct SampleReader {
   PointTable& points;
   Progress& progress;
   SamplesKept* kept;
+  SampleItemReader items{};
 
   // One sample item becomes point n.
   void read_sample(std::int16_t n, Reading& reading) {
     progress.unit(n);
-    make_point(n, read_sample_item(file.read_item()), reading);
+    make_point(n, items.read(file.read_item()), reading);
   }
 
   // A sample read already becomes point n.
@@ -177,9 +223,10 @@ SamplesAhead read_samples_ahead(TextFile& file, Progress& progress,
   try {
     ahead.header_found = find_header(file, progress, free_text);
     if (!ahead.header_found) return ahead;
+    SampleItemReader items;
     do {
       progress.check();
-      const SampleItem sample = read_sample_item(file.read_item());
+      const SampleItem sample = items.read(file.read_item());
       ahead.peak_db = ahead.peak_db ? std::max(*ahead.peak_db, sample.third_level_db) : sample.third_level_db;
       if (ahead.samples.size() < most_samples_ahead) {
         ahead.samples.push_back(sample);
@@ -209,15 +256,142 @@ bool sample_holds_a_number(std::string_view item) {
   return false;
 }
 
+FieldNumber field_number(std::string_view field) {
+  FieldNumber number;
+  if (read_plain_field(field, number)) return number;
+  return {text_to_number(field), field_holds_a_number(field)};
+}
+
+// Each field is read once. Every failure of a sample is an "Overflow", so
+// the order the fields are read in shows nowhere.
 SampleItem read_sample_item(std::string_view item) {
   SampleItem sample{};
-  sample.vertical_angle_deg = angle_of(item, vertical_angle_field);
-  sample.azimuth_deg = angle_of(item, azimuth_field);
+  // Angles are whole degrees: the field's number rounded, halves to even.
+  const FieldNumber vertical_angle = field_number(vertical_angle_field.of(item));
+  sample.vertical_angle_deg = round_to_int16(vertical_angle.value);
+  const FieldNumber azimuth = field_number(azimuth_field.of(item));
+  sample.azimuth_deg = round_to_int16(azimuth.value);
   check_unused_level(item, first_level_field);
   check_unused_level(item, second_level_field);
-  sample.third_level_db = level_of(item, third_level_field);
-  sample.holds_a_number = sample_holds_a_number(item);
+  const FieldNumber third_level = field_number(third_level_field.of(item));
+  sample.third_level_db = to_single(third_level.value);
+  sample.holds_a_number = vertical_angle.holds_a_number || azimuth.holds_a_number || third_level.holds_a_number ||
+                          field_holds_a_number(first_level_field.of(item)) ||
+                          field_holds_a_number(second_level_field.of(item));
   return sample;
+}
+
+namespace {
+
+// A field's text as two words: its first and its last eight bytes, or,
+// shorter, its bytes alone in the high bytes of the last word shifted
+// down; with its length they name the text exactly.
+struct FieldText {
+  std::uint64_t first = 0, last = 0;
+  std::uint32_t length = 0;  // 0: blank past the item's end
+};
+
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+static_assert(vertical_angle_field.length <= 16 && azimuth_field.length <= 16 && first_level_field.length <= 16 &&
+              second_level_field.length <= 16 && third_level_field.length <= 16);
+
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The field's text as words; false where the item is too short to hold
+// the eight bytes that end the field.
+bool field_text(std::string_view item, Field field, FieldText& text) {
+  const auto start = static_cast<std::size_t>(field.start - 1);
+  if (start >= item.size()) {
+    text = {};
+    return true;
+  }
+  const std::size_t end = std::min(start + static_cast<std::size_t>(field.length), item.size());
+  if (end < sizeof(std::uint64_t)) return false;
+  const auto length = static_cast<std::uint32_t>(end - start);
+  const std::uint64_t last = word_at(item.data() + end - 8);
+  text = length >= 8 ? FieldText{word_at(item.data() + start), last, length}
+                     : FieldText{0, last >> (8 * (8 - length)), length};
+  return true;
+}
+
+constexpr std::uint64_t every_byte(std::uint8_t byte) { return 0x0101010101010101u * byte; }
+
+// Whether a byte of the word is 0: exact, no byte marked by a borrow.
+bool any_zero_byte(std::uint64_t word) {
+  constexpr std::uint64_t low_bits = every_byte(0x7F);
+  return ~(((word & low_bits) + low_bits) | word | low_bits) != 0;
+}
+
+// E and D in either case, the exponent marks: with the case bit set, e and
+// d, which no other byte becomes.
+bool any_exponent_mark(std::uint64_t word) {
+  const std::uint64_t lower = word | every_byte(0x20);
+  return any_zero_byte(lower ^ every_byte('e')) || any_zero_byte(lower ^ every_byte('d'));
+}
+
+bool has_exponent_mark(const FieldText& text) {
+  return any_exponent_mark(text.first) || any_exponent_mark(text.last);
+}
+
+}  // namespace
+
+// Each field's number under its text, in a slot chosen by the text, until
+// another text that falls in the same slot takes it.
+struct SampleItemReader::KeptFields {
+  static constexpr int slot_bits = 10;
+  struct Slot {
+    std::uint64_t first, last;
+    std::uint32_t length;  // 0 for an empty slot: a blank text is never kept
+    bool holds_a_number;
+    double value;
+  };
+  std::array<Slot, 1 << slot_bits> slots{};
+
+  FieldNumber number(const FieldText& text, std::string_view field) {
+    if (text.length == 0) return {0.0, false};
+    const std::uint64_t mixed = (text.first ^ std::rotl(text.last, 29) ^ text.length) * 0x9E3779B97F4A7C15u;
+    Slot& slot = slots[static_cast<std::size_t>(mixed >> (64 - slot_bits))];
+    if (slot.length != text.length || slot.first != text.first || slot.last != text.last) {
+      const FieldNumber number = field_number(field);
+      slot = {text.first, text.last, text.length, number.holds_a_number, number.value};
+    }
+    return {slot.value, slot.holds_a_number};
+  }
+};
+
+SampleItemReader::SampleItemReader() : kept_(std::make_unique<KeptFields>()) {}
+SampleItemReader::~SampleItemReader() = default;
+
+SampleItem SampleItemReader::read(std::string_view item) {
+  FieldText vertical_angle, azimuth, first_level, second_level, third_level;
+  if (!field_text(item, vertical_angle_field, vertical_angle) || !field_text(item, azimuth_field, azimuth) ||
+      !field_text(item, first_level_field, first_level) || !field_text(item, second_level_field, second_level) ||
+      !field_text(item, third_level_field, third_level)) {
+    return read_sample_item(item);
+  }
+  SampleItem sample{};
+  const FieldNumber vertical_angle_number = kept_->number(vertical_angle, vertical_angle_field.of(item));
+  sample.vertical_angle_deg = round_to_int16(vertical_angle_number.value);
+  const FieldNumber azimuth_number = kept_->number(azimuth, azimuth_field.of(item));
+  sample.azimuth_deg = round_to_int16(azimuth_number.value);
+  if (has_exponent_mark(first_level)) check_unused_level(item, first_level_field);
+  if (has_exponent_mark(second_level)) check_unused_level(item, second_level_field);
+  const FieldNumber third_level_number = kept_->number(third_level, third_level_field.of(item));
+  sample.third_level_db = to_single(third_level_number.value);
+  sample.holds_a_number = vertical_angle_number.holds_a_number || azimuth_number.holds_a_number ||
+                          third_level_number.holds_a_number || field_holds_a_number(first_level_field.of(item)) ||
+                          field_holds_a_number(second_level_field.of(item));
+  return sample;
+}
+
+FieldNumber SampleItemReader::total_level(std::string_view item) {
+  FieldText text;
+  if (!field_text(item, third_level_field, text)) return field_number(third_level_field.of(item));
+  return kept_->number(text, third_level_field.of(item));
 }
 
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
@@ -257,10 +431,11 @@ SampleList read_sample_list(TextFile& file, Progress& progress,
   SampleList list;
   list.header_found = find_header(file, progress, free_text);
   if (!list.header_found) return list;
+  SampleItemReader items;
   std::int64_t n = 1;
   do {
     progress.unit(n++);
-    list.samples.push_back(read_sample_item(file.read_item()));
+    list.samples.push_back(items.read(file.read_item()));
   } while (!file.at_end());
   return list;
 }
@@ -270,9 +445,10 @@ std::optional<float> peak_level_db(TextFile& file, Progress& progress) {
   std::optional<float> peak;
   try {
     if (!find_header(file, progress, [](std::string_view) {})) return peak;
+    SampleItemReader items;
     do {
       progress.check();
-      const float level_db = read_sample_item(file.read_item()).third_level_db;
+      const float level_db = items.read(file.read_item()).third_level_db;
       peak = peak ? std::max(*peak, level_db) : level_db;
     } while (!file.at_end());
   } catch (const Failure& failure) {

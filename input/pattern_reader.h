@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,16 @@ struct Reading {
 std::string_view total_level_field(std::string_view item);
 bool field_holds_a_number(std::string_view field);
 
+// A field's number as text to number reads it, and whether the field holds
+// one as the rule above says: read in one pass where the field is plain
+// (blanks, a sign, up to 15 digits with at most one point, blanks), the
+// field of nearly every sample.
+struct FieldNumber {
+  double value;
+  bool holds_a_number;
+};
+FieldNumber field_number(std::string_view field);
+
 // True when a field of the sample item holds a number (text to number
 // reads a digit from it), not just blanks or other text.
 bool sample_holds_a_number(std::string_view item);
@@ -53,6 +64,27 @@ struct SampleItem {
   bool holds_a_number;
 };
 SampleItem read_sample_item(std::string_view item);
+
+// The same reading of sample items, one after another, that keeps what it
+// read of each field's text: the samples of a row share their vertical
+// angle, the rows repeat the same azimuths and a pattern repeats a few
+// hundred levels, so most fields are looked up, not read again. A field's
+// number depends on its text alone, so what is kept never goes stale.
+class SampleItemReader {
+ public:
+  SampleItemReader();
+  ~SampleItemReader();
+  SampleItemReader(const SampleItemReader&) = delete;
+  SampleItemReader& operator=(const SampleItemReader&) = delete;
+
+  SampleItem read(std::string_view item);
+  // The number of the item's total level field, and whether it holds one.
+  FieldNumber total_level(std::string_view item);
+
+ private:
+  struct KeptFields;
+  std::unique_ptr<KeptFields> kept_;
+};
 
 // What a reading may hand on besides the points, so that what is worked
 // out from the samples (the figures) needs no second reading of the file:

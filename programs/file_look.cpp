@@ -20,6 +20,10 @@
 #include "platform/console/text.h"
 #include "platform/system/failure.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kalmur {
 
 namespace {
@@ -90,12 +94,38 @@ bool whitespace_columns(std::string_view line) {
   return numbers >= 3;
 }
 
+// Whether the line holds a tab or a comma: sixteen bytes at a time where
+// the machine compares them at once, the line looked at once for both.
+bool holds_tab_or_comma(std::string_view line) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+#if defined(__SSE2__)
+  const auto any_in = [](const char* sixteen) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))) != 0;
+  };
+  if (end - at >= 16) {
+    for (; end - at > 16; at += 16) {
+      if (any_in(at)) return true;
+    }
+    // The last sixteen bytes, some of them looked at already.
+    return any_in(end - 16);
+  }
+#endif
+  for (; at < end; ++at) {
+    if (*at == '\t' || *at == ',') return true;
+  }
+  return false;
+}
+
 struct LineLooker {
   FileLook& look;
   const double largest_level_db = largest_storable_level_db();
   int number = 0;
   int cards = 0;
   bool wire_seen = false;
+  SampleItemReader levels;  // a pattern repeats a few hundred levels
 
   void header_or_before(std::string_view line) {
     if (starts_with(line, "ANGLE")) {
@@ -114,32 +144,36 @@ struct LineLooker {
     }
   }
 
+  // The level's number and whether it holds one, read as the reader reads
+  // them.
   void level(std::string_view line) {
-    const std::string_view field = total_level_field(line);
-    if (!field_holds_a_number(field)) {
+    const FieldNumber level = levels.total_level(line);
+    if (!level.holds_a_number) {
+      const std::string_view field = total_level_field(line);
       if (blank(field)) return;
       if (look.level_not_a_number_lines.size() < lines_named) look.level_not_a_number_lines.push_back(number);
       ++look.level_not_a_number_count;
       return;
     }
     if (look.level_too_large_line != 0) return;
-    double level_db = 0;
-    try {
-      level_db = text_to_number(field);
-    } catch (const Failure&) {
-      level_db = HUGE_VAL;
-    }
-    if (level_db > largest_level_db) {
+    if (level.value > largest_level_db) {
       look.level_too_large_line = number;
-      look.level_too_large_db = level_db;
+      look.level_too_large_db = level.value;
     }
   }
 
+  // A line with neither a tab nor a comma, the line of nearly every file,
+  // has its columns in their places unless its level's columns are blank,
+  // and no decimal comma.
   void sample(std::string_view line) {
     if (blank(line)) return;
     ++look.sample_lines;
-    if (look.whitespace_columns_line == 0 && whitespace_columns(line)) look.whitespace_columns_line = number;
-    if (look.decimal_comma_line == 0 && has_decimal_comma(line)) look.decimal_comma_line = number;
+    const bool tab_or_comma = holds_tab_or_comma(line);
+    if (look.whitespace_columns_line == 0 && (tab_or_comma || blank(total_level_field(line))) &&
+        whitespace_columns(line)) {
+      look.whitespace_columns_line = number;
+    }
+    if (look.decimal_comma_line == 0 && tab_or_comma && has_decimal_comma(line)) look.decimal_comma_line = number;
     level(line);
   }
 
@@ -148,7 +182,9 @@ struct LineLooker {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     // An item starts after its leading blanks and tabs: the columns count
     // from there.
-    text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t")));
+    std::size_t first = 0;
+    while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
+    text.remove_prefix(first);
     if (look.header_found) {
       sample(text);
     } else {

@@ -215,12 +215,17 @@ TEST(PatternReader, FieldsByPosition) {
 // an exponent, against every field converted: the same numbers, the same
 // failure, the same answer to whether a number was there; on items of
 // every length, with plain numbers, exponents in either case and with
-// either mark, blanks inside, text and numbers too large.
+// either mark, blanks inside, text and numbers too large. The reader that
+// keeps its fields reads them all, one after another, so that its
+// lookups meet texts of every length, kept, replaced and new.
 TEST(PatternReader, SampleItemsReadTogetherAsFieldByField) {
   const std::string pieces[] = {"",      " ",     "0",      "-0",     "12",   "-202.00", "   -0.94", "1E39",
                                 "-1E39", "40000", "32767.5", "+.5",    "5.",   "1 2",     "\t3",      "x",
                                 "-",     ".",     "7.5E1",  "-99.99", "1.2.3", "00090",  "-32768.5", "65",
-                                "1d39",  "9e38",  "-4E38",  "3.4e38", "1 E 40", "E99",    "2D-50",   "1e38 x"};
+                                "1d39",  "9e38",  "-4E38",  "3.4e38", "1 E 40", "E99",    "2D-50",   "1e38 x",
+                                "123456789012345", "1234567890123456", ".000000000000001", "-0.0",
+                                "0.5",   "-2.5",  "1,5"};
+  SampleItemReader items;
   std::mt19937_64 random(11);
   for (int k = 0; k < 100000; ++k) {
     std::string text;
@@ -238,13 +243,18 @@ TEST(PatternReader, SampleItemsReadTogetherAsFieldByField) {
     const std::optional<ErrorCode> expected_error = error_of([&] { expected = sample_from_item(text); });
     std::optional<SampleItem> actual;
     const std::optional<ErrorCode> actual_error = error_of([&] { actual = read_sample_item(text); });
+    std::optional<SampleItem> kept;
+    const std::optional<ErrorCode> kept_error = error_of([&] { kept = items.read(text); });
     ASSERT_EQ(actual_error, expected_error) << '"' << text << '"';
+    ASSERT_EQ(kept_error, expected_error) << '"' << text << '"';
     if (expected_error) continue;
-    ASSERT_EQ(actual->vertical_angle_deg, expected->vertical_angle_deg) << '"' << text << '"';
-    ASSERT_EQ(actual->azimuth_deg, expected->azimuth_deg) << '"' << text << '"';
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(actual->third_level_db),
-              std::bit_cast<std::uint32_t>(expected->third_level_db)) << '"' << text << '"';
-    ASSERT_EQ(actual->holds_a_number, sample_holds_a_number(text)) << '"' << text << '"';
+    for (const SampleItem& sample : {*actual, *kept}) {
+      ASSERT_EQ(sample.vertical_angle_deg, expected->vertical_angle_deg) << '"' << text << '"';
+      ASSERT_EQ(sample.azimuth_deg, expected->azimuth_deg) << '"' << text << '"';
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(sample.third_level_db),
+                std::bit_cast<std::uint32_t>(expected->third_level_db)) << '"' << text << '"';
+      ASSERT_EQ(sample.holds_a_number, sample_holds_a_number(text)) << '"' << text << '"';
+    }
   }
 }
 

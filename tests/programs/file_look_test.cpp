@@ -45,6 +45,11 @@ TEST(FileLook, TellsMistakesApartFromWhatIsRight) {
       {"numbers apart by blanks, the level's columns left blank", header + "0 0 -1.5\r\n",
        {.header_found = true, .sample_lines = 1, .whitespace_columns_line = 3}},
       {"two numbers and a tab are not enough", header + "0\t-1.5\r\n", {.header_found = true, .sample_lines = 1}},
+      // Long lines are looked at sixteen bytes at a time: the last byte too.
+      {"a tab as a long line's last byte", header + "0 0" + std::string(52, ' ') + "-1.5\t\r\n",
+       {.header_found = true, .sample_lines = 1, .whitespace_columns_line = 3}},
+      {"a decimal comma in a long line's last bytes", header + "0" + std::string(57, ' ') + "1,5\r\n",
+       {.header_found = true, .sample_lines = 1, .decimal_comma_line = 3}},
       {"line feeds alone", "ANGLE\n"s + "1 2\n", {.line_feeds_alone = true, .header_found = true, .sample_lines = 1}},
       {"UTF-16 without a byte order mark", "A\0N\0G\0L\0E\0\r\0\n\0"s, {.utf16 = true}},
       {"UTF-16, big end first", "\0A\0N\0G\0L\0E\0\r\0\n"s, {.utf16 = true}},
