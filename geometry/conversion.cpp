@@ -6,8 +6,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <type_traits>
 
 #include "geometry/level_scale.h"
+#include "platform/system/blank_pages.h"
 
 namespace kalmur {
 
@@ -27,18 +30,15 @@ float turned_azimuth_rad_of(std::int16_t degrees, float offset_rad) {
 // cosl and sinl of the stored angle of each degree from -360 to 360, with
 // the offset they were worked out for: the same degrees make another angle
 // when the azimuth offset is another. A kept degree needs neither its
-// angle nor its cosine worked out again.
+// angle nor its cosine worked out again. Nothing kept is all zero bytes.
+template <float (*angle_of)(std::int16_t degrees, float offset_rad)>
 class KeptByDegree {
  public:
-  using AngleOf = float (*)(std::int16_t degrees, float offset_rad);
-
-  explicit KeptByDegree(AngleOf angle_of) : angle_of_(angle_of) {}
-
   CosineSine get(std::int16_t degrees, float offset_rad) {
-    if (degrees < -widest || degrees > widest) return cosine_sine_of(angle_of_(degrees, offset_rad));
+    if (degrees < -widest || degrees > widest) return cosine_sine_of(angle_of(degrees, offset_rad));
     Kept& kept = kept_[static_cast<std::size_t>(degrees + widest)];
     if (!kept.known || !same_bits(kept.offset_rad, offset_rad)) {
-      kept = {offset_rad, cosine_sine_of(angle_of_(degrees, offset_rad)), true};
+      kept = {offset_rad, cosine_sine_of(angle_of(degrees, offset_rad)), true};
     }
     return kept.value;
   }
@@ -50,7 +50,6 @@ class KeptByDegree {
     CosineSine value{};
     bool known = false;
   };
-  AngleOf angle_of_;
   std::array<Kept, 2 * widest + 1> kept_{};
 };
 
@@ -89,25 +88,37 @@ class KeptAmplitudes {
 // The tilt, with the angle it was worked out for.
 struct KeptTilt {
   float tilt_rad = 0.0f;
-  CosineSine value = cosine_sine_of(0.0f);
+  CosineSine value{};
+  bool known = false;
 };
 
 }  // namespace
 
 struct ConversionMemory::Kept {
-  KeptByDegree elevations{elevation_rad_of};
-  KeptByDegree azimuths{turned_azimuth_rad_of};
+  KeptByDegree<elevation_rad_of> elevations;
+  KeptByDegree<turned_azimuth_rad_of> azimuths;
   KeptAmplitudes amplitudes;
   KeptTilt tilt;
 };
 
-// What is kept takes its memory at the first sample: a run that ends before
-// one (a missing file, a bad header) never writes over those pages.
+// Nothing kept is all zero bytes, so what is kept lies on blank pages of
+// its own: a page is taken only when a sample first writes to it, and none
+// is cleared byte by byte. A run that ends before its first sample (a
+// missing file, a bad header) takes none.
+void ConversionMemory::FreePages::operator()(Kept* kept) const { release_blank_pages(kept, sizeof(Kept)); }
+
 ConversionMemory::ConversionMemory() = default;
 ConversionMemory::~ConversionMemory() = default;
 
 ConversionMemory::Kept& ConversionMemory::kept() {
-  if (!kept_) kept_ = std::make_unique<Kept>();
+  static_assert(std::is_trivially_destructible_v<Kept> && std::is_aggregate_v<Kept>);
+  if (!kept_) [[unlikely]] {
+    void* pages = blank_pages(sizeof(Kept));
+    if (!pages) throw std::bad_alloc();
+    // Blank pages are what value-initialising a Kept leaves: no byte is
+    // written here.
+    kept_.reset(static_cast<Kept*>(pages));
+  }
   return *kept_;
 }
 
@@ -119,7 +130,7 @@ CosineSine ConversionMemory::turned_azimuth(std::int16_t degrees, float offset_r
 
 CosineSine ConversionMemory::tilt(float tilt_rad) {
   KeptTilt& kept_tilt = kept().tilt;
-  if (!same_bits(kept_tilt.tilt_rad, tilt_rad)) kept_tilt = {tilt_rad, cosine_sine_of(tilt_rad)};
+  if (!kept_tilt.known || !same_bits(kept_tilt.tilt_rad, tilt_rad)) kept_tilt = {tilt_rad, cosine_sine_of(tilt_rad), true};
   return kept_tilt.value;
 }
 
@@ -134,6 +145,8 @@ void ConversionMemory::forget() {
   std::destroy_at(kept_.get());
   std::construct_at(kept_.get());
 }
+
+void ConversionMemory::release() { kept_.reset(); }
 
 namespace {
 

@@ -43,11 +43,18 @@ class ConversionMemory {
 
   // Nothing kept, as when the run began.
   void forget();
+  // Nothing kept, and the memory it took given back: what is kept serves
+  // the reading alone, and the picture's save, the run's largest need of
+  // memory, comes after it.
+  void release();
 
  private:
   struct Kept;
+  struct FreePages {
+    void operator()(Kept* kept) const;
+  };
   Kept& kept();
-  std::unique_ptr<Kept> kept_;
+  std::unique_ptr<Kept, FreePages> kept_;
 };
 
 // The radius of the peak on every scale but voltage: that of a 0 dB level

@@ -406,6 +406,7 @@ Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith&
   if (find_header(file, progress, free_text)) {
     reading = SampleReader{file, settings, ints, memory, points, progress, kept}.read_samples();
   }
+  memory.release();
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
 }
@@ -421,6 +422,7 @@ Reading read_pattern_against_its_peak(TextFile& file, Settings& settings, const 
   if (!ahead.header_found && ahead.failure) std::rethrow_exception(ahead.failure);
   Reading reading;
   if (ahead.header_found) reading = SampleReader{file, settings, ints, memory, points, progress, kept}.make_points(ahead);
+  memory.release();
   reading.line_feeds_alone = file.dropped_line_feeds();
   return reading;
 }

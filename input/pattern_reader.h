@@ -97,7 +97,8 @@ struct SamplesKept {
 
 // Finds the header and turns every item after it into a point, sample n
 // into point n; the progress counts the samples. Where `kept` is given,
-// the free text and the samples also go there.
+// the free text and the samples also go there. What the conversion kept
+// is given back when the reading ends: nothing after it converts.
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
                      PointTable& points, Progress& progress, SamplesKept* kept = nullptr);
 

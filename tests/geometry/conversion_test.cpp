@@ -125,16 +125,21 @@ Coordinates point_the_long_way(const Settings& settings, int vertical_deg, int a
 
 // The cosines, sines and powers of ten are kept from sample to sample:
 // however many angles and levels come and in whatever order, and whatever
-// the azimuth offset and the level divisor, each point is the one its own
-// sample gives.
+// the azimuth offset, the level divisor and the view tilt, and across a
+// forgetting or a giving back of what was kept, each point is the one its
+// own sample gives.
 TEST(Conversion, EverySampleGivesItsOwnPoint) {
   TestRun run;
   const float offsets_rad[] = {run.state.settings.azimuth_offset, 0.0f, -1.25f};
   const std::int16_t divisors[] = {run.state.settings.level_divisor, 12};
+  // A tilt of 0 first: all zero is also what nothing kept looks like.
+  const float tilts_rad[] = {0.0f, run.state.settings.tilt_angle, 0.5f};
   std::mt19937 random(11);
   for (int k = 0; k < 20000; ++k) {
+    run.state.settings.tilt_angle = tilts_rad[k / 700 % 3];
     run.state.settings.azimuth_offset = offsets_rad[k / 1000 % 3];
     run.state.settings.level_divisor = divisors[k / 1500 % 2];
+    if (k % 2500 == 1250) k % 5000 < 2500 ? run.state.conversion.forget() : run.state.conversion.release();
     const int vertical_deg = static_cast<int>(random() % 401) - 200;
     const int azimuth_deg = static_cast<int>(random() % 721) - 360;
     const float level_db = static_cast<float>(random() % 11500) / 100.0f - 99.99f;
