@@ -326,16 +326,48 @@ bool any_zero_byte(std::uint64_t word) {
   return ~(((word & low_bits) + low_bits) | word | low_bits) != 0;
 }
 
-// E and D in either case, the exponent marks: with the case bit set, e and
-// d, which no other byte becomes.
-bool any_exponent_mark(std::uint64_t word) {
-  const std::uint64_t lower = word | every_byte(0x20);
-  return any_zero_byte(lower ^ every_byte('e')) || any_zero_byte(lower ^ every_byte('d'));
-}
+// E and D in either case, the exponent marks: with the bits 0x21 set all
+// four become e, which no other byte becomes.
+bool any_exponent_mark(std::uint64_t word) { return any_zero_byte((word | every_byte(0x21)) ^ every_byte('e')); }
 
 bool has_exponent_mark(const FieldText& text) {
   return any_exponent_mark(text.first) || any_exponent_mark(text.last);
 }
+
+// A field's number with its stores, as an angle and as a level, made once
+// for its text; a store that fails is made again where it is wanted, for
+// its failure.
+struct KeptNumber {
+  double value;
+  std::int16_t whole;
+  float single;
+  bool holds_a_number, whole_fits, single_fits;
+};
+
+template <class Store>
+bool store_fits(Store store) {
+  try {
+    store();
+    return true;
+  } catch (const Failure& failure) {
+    if (failure.code() != ErrorCode::Overflow) throw;
+    return false;
+  }
+}
+
+KeptNumber kept_number(std::string_view field) {
+  const FieldNumber number = field_number(field);
+  KeptNumber kept{number.value, 0, 0.0f, number.holds_a_number, false, false};
+  kept.whole_fits = store_fits([&] { kept.whole = round_to_int16(number.value); });
+  kept.single_fits = store_fits([&] { kept.single = to_single(number.value); });
+  return kept;
+}
+
+std::int16_t angle_of(const KeptNumber& number) {
+  return number.whole_fits ? number.whole : round_to_int16(number.value);
+}
+
+float level_of(const KeptNumber& number) { return number.single_fits ? number.single : to_single(number.value); }
 
 }  // namespace
 
@@ -346,44 +378,69 @@ struct SampleItemReader::KeptFields {
   struct Slot {
     std::uint64_t first, last;
     std::uint32_t length;  // 0 for an empty slot: a blank text is never kept
-    bool holds_a_number;
-    double value;
+    KeptNumber number;
   };
   std::array<Slot, 1 << slot_bits> slots{};
 
-  FieldNumber number(const FieldText& text, std::string_view field) {
-    if (text.length == 0) return {0.0, false};
+  // Valid until the next lookup, which may take the slot.
+  const KeptNumber& number(const FieldText& text, std::string_view field) {
+    static constexpr KeptNumber blank{0.0, 0, 0.0f, false, true, true};
+    if (text.length == 0) return blank;
     const std::uint64_t mixed = (text.first ^ std::rotl(text.last, 29) ^ text.length) * 0x9E3779B97F4A7C15u;
     Slot& slot = slots[static_cast<std::size_t>(mixed >> (64 - slot_bits))];
     if (slot.length != text.length || slot.first != text.first || slot.last != text.last) {
-      const FieldNumber number = field_number(field);
-      slot = {text.first, text.last, text.length, number.holds_a_number, number.value};
+      slot = {text.first, text.last, text.length, kept_number(field)};
     }
-    return {slot.value, slot.holds_a_number};
+    return slot.number;
   }
 };
 
 SampleItemReader::SampleItemReader() : kept_(std::make_unique<KeptFields>()) {}
 SampleItemReader::~SampleItemReader() = default;
 
+namespace {
+
+// Where the item reaches the end of the last field, every field is whole:
+// its text is its words, with no test of the item's end.
+constexpr auto whole_fields_size = static_cast<std::size_t>(third_level_field.start - 1 + third_level_field.length);
+
+FieldText whole_field_text(const char* item, Field field) {
+  const char* const start = item + field.start - 1;
+  const char* const end = start + field.length;
+  const auto length = static_cast<std::uint32_t>(field.length);
+  return length >= 8 ? FieldText{word_at(start), word_at(end - 8), length}
+                     : FieldText{0, word_at(end - 8) >> (8 * (8 - length)), length};
+}
+
+}  // namespace
+
 SampleItem SampleItemReader::read(std::string_view item) {
   FieldText vertical_angle, azimuth, first_level, second_level, third_level;
-  if (!field_text(item, vertical_angle_field, vertical_angle) || !field_text(item, azimuth_field, azimuth) ||
-      !field_text(item, first_level_field, first_level) || !field_text(item, second_level_field, second_level) ||
-      !field_text(item, third_level_field, third_level)) {
+  if (item.size() >= whole_fields_size) {
+    vertical_angle = whole_field_text(item.data(), vertical_angle_field);
+    azimuth = whole_field_text(item.data(), azimuth_field);
+    first_level = whole_field_text(item.data(), first_level_field);
+    second_level = whole_field_text(item.data(), second_level_field);
+    third_level = whole_field_text(item.data(), third_level_field);
+  } else if (!field_text(item, vertical_angle_field, vertical_angle) || !field_text(item, azimuth_field, azimuth) ||
+             !field_text(item, first_level_field, first_level) ||
+             !field_text(item, second_level_field, second_level) ||
+             !field_text(item, third_level_field, third_level)) {
     return read_sample_item(item);
   }
   SampleItem sample{};
-  const FieldNumber vertical_angle_number = kept_->number(vertical_angle, vertical_angle_field.of(item));
-  sample.vertical_angle_deg = round_to_int16(vertical_angle_number.value);
-  const FieldNumber azimuth_number = kept_->number(azimuth, azimuth_field.of(item));
-  sample.azimuth_deg = round_to_int16(azimuth_number.value);
+  const KeptNumber& vertical_angle_number = kept_->number(vertical_angle, vertical_angle_field.of(item));
+  sample.vertical_angle_deg = angle_of(vertical_angle_number);
+  bool holds_a_number = vertical_angle_number.holds_a_number;
+  const KeptNumber& azimuth_number = kept_->number(azimuth, azimuth_field.of(item));
+  sample.azimuth_deg = angle_of(azimuth_number);
+  holds_a_number = holds_a_number || azimuth_number.holds_a_number;
   if (has_exponent_mark(first_level)) check_unused_level(item, first_level_field);
   if (has_exponent_mark(second_level)) check_unused_level(item, second_level_field);
-  const FieldNumber third_level_number = kept_->number(third_level, third_level_field.of(item));
-  sample.third_level_db = to_single(third_level_number.value);
-  sample.holds_a_number = vertical_angle_number.holds_a_number || azimuth_number.holds_a_number ||
-                          third_level_number.holds_a_number || field_holds_a_number(first_level_field.of(item)) ||
+  const KeptNumber& third_level_number = kept_->number(third_level, third_level_field.of(item));
+  sample.third_level_db = level_of(third_level_number);
+  sample.holds_a_number = holds_a_number || third_level_number.holds_a_number ||
+                          field_holds_a_number(first_level_field.of(item)) ||
                           field_holds_a_number(second_level_field.of(item));
   return sample;
 }
@@ -391,7 +448,8 @@ SampleItem SampleItemReader::read(std::string_view item) {
 FieldNumber SampleItemReader::total_level(std::string_view item) {
   FieldText text;
   if (!field_text(item, third_level_field, text)) return field_number(third_level_field.of(item));
-  return kept_->number(text, third_level_field.of(item));
+  const KeptNumber& number = kept_->number(text, third_level_field.of(item));
+  return {number.value, number.holds_a_number};
 }
 
 Reading read_pattern(TextFile& file, const Settings& settings, const Int16Arith& ints, ConversionMemory& memory,
