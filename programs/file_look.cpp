@@ -120,6 +120,8 @@ bool holds_tab_or_comma(std::string_view line) {
 }
 
 struct LineLooker {
+  explicit LineLooker(FileLook& look) : look(look) {}
+
   FileLook& look;
   const double largest_level_db = largest_storable_level_db();
   int number = 0;
