@@ -447,7 +447,11 @@ SampleItem SampleItemReader::read(std::string_view item) {
 
 FieldNumber SampleItemReader::total_level(std::string_view item) {
   FieldText text;
-  if (!field_text(item, third_level_field, text)) return field_number(third_level_field.of(item));
+  if (item.size() >= whole_fields_size) {
+    text = whole_field_text(item.data(), third_level_field);
+  } else if (!field_text(item, third_level_field, text)) {
+    return field_number(third_level_field.of(item));
+  }
   const KeptNumber& number = kept_->number(text, third_level_field.of(item));
   return {number.value, number.holds_a_number};
 }
