@@ -51,14 +51,20 @@ inline long double nearest_whole(long double value) {
   return (value + whole_number_shift) - whole_number_shift;
 }
 
+// An integer's range starts at an even number and ends at an odd one, so
+// halves to even round exactly the values from half below the first (to
+// the first) up to, not including, half above the last into the range:
+// one test before the rounding says whether it lands inside, and fails
+// far values and values that are not a number alike.
 template <class Int>
 Int round_to(long double value) {
-  if (!(value > -shift_limit && value < shift_limit)) fail(ErrorCode::Overflow);  // far out, or not a number
-  const long double rounded = nearest_whole(value);
-  if (!(rounded >= static_cast<long double>(std::numeric_limits<Int>::min()) &&
-        rounded <= static_cast<long double>(std::numeric_limits<Int>::max()))) {
+  static_assert(std::numeric_limits<Int>::min() % 2 == 0 && std::numeric_limits<Int>::max() % 2 != 0);
+  static_assert(static_cast<long double>(std::numeric_limits<Int>::max()) < shift_limit);
+  if (!(value >= static_cast<long double>(std::numeric_limits<Int>::min()) - 0.5L &&
+        value < static_cast<long double>(std::numeric_limits<Int>::max()) + 0.5L)) {
     fail(ErrorCode::Overflow);
   }
+  const long double rounded = nearest_whole(value);
   // Whole and within 32 bits, so a double holds it exactly; converting a
   // double needs no switch of the rounding mode, as a long double's would.
   return static_cast<Int>(static_cast<double>(rounded));

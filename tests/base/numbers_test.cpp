@@ -33,6 +33,11 @@ TEST(RoundToInt16, RangeTestsAfterRounding) {
   EXPECT_EQ(error_of([] { round_to_int16(32767.5L); }), ErrorCode::Overflow);
   EXPECT_EQ(error_of([] { round_to_int16(-32769.0L); }), ErrorCode::Overflow);
   EXPECT_EQ(error_of([] { round_to_int16(1.0L / 0.0L); }), ErrorCode::Overflow);
+  // Just inside and just outside the halves at either end.
+  EXPECT_EQ(round_to_int16(std::nextafter(32767.5L, 0.0L)), 32767);
+  EXPECT_EQ(round_to_int16(std::nextafter(-32768.5L, 0.0L)), -32768);
+  EXPECT_EQ(error_of([] { round_to_int16(std::nextafter(-32768.5L, -1e9L)); }), ErrorCode::Overflow);
+  EXPECT_EQ(error_of([] { round_to_int16(static_cast<long double>(NAN)); }), ErrorCode::Overflow);
 }
 
 // The stores round as round_half_even does, for values of every size:
