@@ -148,8 +148,7 @@ struct LineLooker {
 
   // The level's number and whether it holds one, read as the reader reads
   // them.
-  void level(std::string_view line) {
-    const FieldNumber level = levels.total_level(line);
+  void level(std::string_view line, const FieldNumber& level) {
     if (!level.holds_a_number) {
       const std::string_view field = total_level_field(line);
       if (blank(field)) return;
@@ -165,18 +164,20 @@ struct LineLooker {
   }
 
   // A line with neither a tab nor a comma, the line of nearly every file,
-  // has its columns in their places unless its level's columns are blank,
-  // and no decimal comma.
+  // has its columns in their places unless its level's columns are blank
+  // (a level that holds a number is not), and no decimal comma.
   void sample(std::string_view line) {
     if (blank(line)) return;
     ++look.sample_lines;
     const bool tab_or_comma = holds_tab_or_comma(line);
-    if (look.whitespace_columns_line == 0 && (tab_or_comma || blank(total_level_field(line))) &&
+    const FieldNumber level_number = levels.total_level(line);
+    if (look.whitespace_columns_line == 0 &&
+        (tab_or_comma || (!level_number.holds_a_number && blank(total_level_field(line)))) &&
         whitespace_columns(line)) {
       look.whitespace_columns_line = number;
     }
     if (look.decimal_comma_line == 0 && tab_or_comma && has_decimal_comma(line)) look.decimal_comma_line = number;
-    level(line);
+    level(line, level_number);
   }
 
   void line(std::string_view text) {
