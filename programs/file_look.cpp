@@ -119,6 +119,28 @@ bool holds_tab_or_comma(std::string_view line) {
   return false;
 }
 
+// The tabs and commas of a piece, found from one to the next: a line holds
+// one when the next one after its start comes before its end. A file
+// without them (nearly every file) is looked through once for each.
+class MarksInPiece {
+ public:
+  explicit MarksInPiece(std::string_view piece)
+      : piece_(piece), next_tab_(piece.find('\t')), next_comma_(piece.find(',')) {}
+
+  // Whether a tab or a comma stands at a place from `from` up to `to`.
+  bool any_between(std::size_t from, std::size_t to) {
+    return next(next_tab_, '\t', from) < to || next(next_comma_, ',', from) < to;
+  }
+
+ private:
+  std::size_t next(std::size_t& next_mark, char mark, std::size_t from) {
+    if (next_mark < from) next_mark = piece_.find(mark, from);  // none: npos, after every place
+    return next_mark;
+  }
+  std::string_view piece_;
+  std::size_t next_tab_, next_comma_;
+};
+
 struct LineLooker {
   explicit LineLooker(FileLook& look) : look(look) {}
 
@@ -166,10 +188,9 @@ struct LineLooker {
   // A line with neither a tab nor a comma, the line of nearly every file,
   // has its columns in their places unless its level's columns are blank
   // (a level that holds a number is not), and no decimal comma.
-  void sample(std::string_view line) {
+  void sample(std::string_view line, bool tab_or_comma) {
     if (blank(line)) return;
     ++look.sample_lines;
-    const bool tab_or_comma = holds_tab_or_comma(line);
     const FieldNumber level_number = levels.total_level(line);
     if (look.whitespace_columns_line == 0 &&
         (tab_or_comma || (!level_number.holds_a_number && blank(total_level_field(line)))) &&
@@ -180,7 +201,8 @@ struct LineLooker {
     level(line, level_number);
   }
 
-  void line(std::string_view text) {
+  // `tab_or_comma` is false only where the line holds neither.
+  void line(std::string_view text, bool tab_or_comma) {
     ++number;
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     // An item starts after its leading blanks and tabs: the columns count
@@ -189,7 +211,7 @@ struct LineLooker {
     while (first < text.size() && (text[first] == ' ' || text[first] == '\t')) ++first;
     text.remove_prefix(first);
     if (look.header_found) {
-      sample(text);
+      sample(text, tab_or_comma);
     } else {
       header_or_before(text);
     }
@@ -222,22 +244,24 @@ class PieceLooker {
     carriage_return_seen_ = carriage_return_seen_ || piece.find('\r') != std::string_view::npos;
     // A file whose lines run together gives one line: it is looked at by
     // its line feeds all the same.
-    for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n')) {
+    MarksInPiece marks(piece);
+    std::size_t start = 0;
+    for (std::size_t end = piece.find('\n'); end != std::string_view::npos; end = piece.find('\n', start)) {
       if (unfinished_line_.empty()) {
-        lines_.line(piece.substr(0, end));
+        lines_.line(piece.substr(start, end - start), marks.any_between(start, end));
       } else {
-        unfinished_line_.append(piece.substr(0, end));
-        lines_.line(unfinished_line_);
+        unfinished_line_.append(piece.substr(start, end - start));
+        lines_.line(unfinished_line_, holds_tab_or_comma(unfinished_line_));
         unfinished_line_.clear();
       }
-      piece.remove_prefix(end + 1);
+      start = end + 1;
     }
-    unfinished_line_.append(piece);
+    unfinished_line_.append(piece.substr(start));
   }
 
   FileLook finish() {
     if (look_.utf16) return look_;
-    if (!unfinished_line_.empty()) lines_.line(unfinished_line_);
+    if (!unfinished_line_.empty()) lines_.line(unfinished_line_, holds_tab_or_comma(unfinished_line_));
     look_.line_feeds_alone = line_feed_seen_ && !carriage_return_seen_;
     return look_;
   }
