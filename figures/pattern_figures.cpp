@@ -21,7 +21,12 @@ constexpr double falls_by_db = 3;
 // Nearest, halves up: no angle lies on a half hundredth that matters.
 Hundredths hundredths_of(double degrees) { return static_cast<Hundredths>(std::floor(degrees * 100 + 0.5)); }
 double degrees_of(Hundredths value) { return static_cast<double>(value) / 100; }
-Hundredths around(Hundredths angle) { return ((angle % full_circle) + full_circle) % full_circle; }
+// Most angles are within the circle already: they are taken as they are,
+// without the two divisions, for every sample of every walk.
+Hundredths around(Hundredths angle) {
+  if (angle >= 0 && angle < full_circle) [[likely]] return angle;
+  return ((angle % full_circle) + full_circle) % full_circle;
+}
 
 struct Place {
   std::int32_t elevation, azimuth;
@@ -209,8 +214,13 @@ template <class AngleOf>
 AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_of) {
   KeySet seen;
   std::vector<Hundredths> angles;
+  // The samples of a row share their vertical angle: one seen just before
+  // is in the set already.
+  std::optional<Hundredths> previous;
   for (const FigureSample& sample : samples) {
     const Hundredths angle = angle_of(sample);
+    if (angle == previous) continue;
+    previous = angle;
     // Angles stay within 32767 degrees either way (the reader's whole
     // degrees, the converter's limit): their hundredths, moved up by 2^31,
     // fit 32 bits below the largest, which the set cannot hold.
