@@ -117,32 +117,62 @@ Cut sorted(Cut cut) {
   return cut;
 }
 
-Cut azimuth_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths elevation) {
-  Cut cut;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (!directions.counts[i]) continue;
-    const Place place = place_of(samples[i]);
-    if (place.elevation == elevation) cut.push_back({place.azimuth, samples[i].level_db});
-  }
-  return sorted(std::move(cut));
+// A sample's point on the azimuth circle at `elevation`, if it is on it.
+std::optional<CutPoint> on_azimuth_circle(const Place& place, double level_db, Hundredths elevation) {
+  if (place.elevation != elevation) return std::nullopt;
+  return CutPoint{place.azimuth, level_db};
 }
 
 // Along the vertical circle an angle runs from -90 (straight down) at the
 // azimuth, over the zenith at 90, to 270 at the opposite azimuth; straight
 // down stands at the start only.
+std::optional<CutPoint> on_vertical_circle(const Place& place, double level_db, Hundredths azimuth,
+                                           Hundredths opposite) {
+  if (place.at_a_pole() || place.azimuth == azimuth) return CutPoint{place.elevation, level_db};
+  if (place.azimuth == opposite) return CutPoint{half_circle - place.elevation, level_db};
+  return std::nullopt;
+}
+
+Cut azimuth_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths elevation) {
+  Cut cut;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!directions.counts[i]) continue;
+    if (const auto point = on_azimuth_circle(place_of(samples[i]), samples[i].level_db, elevation)) {
+      cut.push_back(*point);
+    }
+  }
+  return sorted(std::move(cut));
+}
+
 Cut elevation_cut_of(const Directions& directions, std::span<const FigureSample> samples, Hundredths azimuth) {
   const Hundredths opposite = around(azimuth + half_circle);
   Cut cut;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     if (!directions.counts[i]) continue;
-    const Place place = place_of(samples[i]);
-    if (place.at_a_pole() || place.azimuth == azimuth) {
-      cut.push_back({place.elevation, samples[i].level_db});
-    } else if (place.azimuth == opposite) {
-      cut.push_back({half_circle - place.elevation, samples[i].level_db});
+    if (const auto point = on_vertical_circle(place_of(samples[i]), samples[i].level_db, azimuth, opposite)) {
+      cut.push_back(*point);
     }
   }
   return sorted(std::move(cut));
+}
+
+// Both circles through a place, in one pass over the samples, each as its
+// own walk gives it.
+struct CutsThrough {
+  Cut azimuth, elevation;
+};
+CutsThrough cuts_through(const Directions& directions, std::span<const FigureSample> samples, const Place& at) {
+  const Hundredths opposite = around(at.azimuth + half_circle);
+  CutsThrough cuts;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!directions.counts[i]) continue;
+    const Place place = place_of(samples[i]);
+    if (const auto point = on_azimuth_circle(place, samples[i].level_db, at.elevation)) cuts.azimuth.push_back(*point);
+    if (const auto point = on_vertical_circle(place, samples[i].level_db, at.azimuth, opposite)) {
+      cuts.elevation.push_back(*point);
+    }
+  }
+  return {sorted(std::move(cuts.azimuth)), sorted(std::move(cuts.elevation))};
 }
 
 enum class Ends { Closed, Open };
@@ -239,10 +269,8 @@ std::optional<std::size_t> peak_of(const Directions& directions, std::span<const
 }
 
 // The figures along the azimuth circle through the peak.
-void azimuth_figures(PatternFigures& figures, const Directions& directions, std::span<const FigureSample> samples,
-                     const Place& peak) {
+void azimuth_figures(PatternFigures& figures, const Cut& cut, const Place& peak) {
   const double peak_db = *figures.peak_db;
-  const Cut cut = azimuth_cut_of(directions, samples, peak.elevation);
   // The back is on the peak's azimuth circle, opposite the peak.
   const Hundredths back = around(peak.azimuth + half_circle);
   for (const CutPoint& point : cut) {
@@ -297,10 +325,10 @@ PatternFigures figures_of(std::span<const FigureSample> samples) {
   const Place peak = place_of(samples[*peak_index]);
   figures.peak_db = samples[*peak_index].level_db;
   figures.peak = Direction{degrees_of(peak.elevation), degrees_of(peak.azimuth)};
+  const CutsThrough cuts = cuts_through(directions, samples, peak);
   // Straight up or down no azimuth is the peak's: no azimuth figures.
-  if (!peak.at_a_pole()) azimuth_figures(figures, directions, samples, peak);
-  figures.beamwidth_elevation =
-      beamwidth_along(elevation_cut_of(directions, samples, peak.azimuth), peak.elevation, Ends::Open);
+  if (!peak.at_a_pole()) azimuth_figures(figures, cuts.azimuth, peak);
+  figures.beamwidth_elevation = beamwidth_along(cuts.elevation, peak.elevation, Ends::Open);
   return figures;
 }
 
