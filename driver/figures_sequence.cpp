@@ -55,8 +55,10 @@ FigureSamples::~FigureSamples() = default;
 // value: the sample keeps the angles' hundredths, exact, and the level's
 // decimal, which is what the figures print.
 void FigureSamples::add(const SampleItem& sample) {
-  samples_.emplace_back(static_cast<double>(sample.vertical_angle_deg), static_cast<double>(sample.azimuth_deg),
-                        decimals_->of(sample.third_level_db));
+  FigureSample& figure = samples_.emplace_back();
+  figure.vertical_hundredths = std::int32_t{sample.vertical_angle_deg} * 100;
+  figure.azimuth_hundredths = std::int32_t{sample.azimuth_deg} * 100;
+  figure.level_db = decimals_->of(sample.third_level_db);
 }
 
 std::vector<FigureSample> figure_samples(std::span<const SampleItem> samples) {

@@ -49,6 +49,21 @@ FiguresReport figures_of_text(std::string text, const std::optional<std::string>
 
 // What stops the drawing's reading stops the figures; what only the
 // drawing refuses does not.
+// The samples kept as they are read take the reader's whole degrees as
+// hundredths without rounding: the hundredths a sample of those degrees
+// rounds to, for every angle a reader can give.
+TEST(FiguresSequence, KeptSamplesHoldTheAnglesOfTheirDegrees) {
+  FigureSamples kept;
+  for (int degrees = INT16_MIN; degrees <= INT16_MAX; ++degrees) {
+    const auto angle = static_cast<std::int16_t>(degrees);
+    kept.add(SampleItem{angle, static_cast<std::int16_t>(-angle - 1), -3.25f, true});
+    const FigureSample expected(degrees, -degrees - 1, -3.25);
+    ASSERT_EQ(kept.samples().back().vertical_hundredths, expected.vertical_hundredths) << degrees;
+    ASSERT_EQ(kept.samples().back().azimuth_hundredths, expected.azimuth_hundredths) << degrees;
+    ASSERT_EQ(kept.samples().back().level_db, expected.level_db) << degrees;
+  }
+}
+
 TEST(FiguresSequence, StopsOnlyWhereTheReadingFails) {
   struct Case {
     std::string name, text;
