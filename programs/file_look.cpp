@@ -17,12 +17,6 @@
 
 #include "base/settings.h"
 #include "input/pattern_reader.h"
-#include "platform/console/text.h"
-#include "platform/system/failure.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace kalmur {
 
@@ -94,30 +88,9 @@ bool whitespace_columns(std::string_view line) {
   return numbers >= 3;
 }
 
-// Whether the line holds a tab or a comma: sixteen bytes at a time where
-// the machine compares them at once, the line looked at once for both.
-bool holds_tab_or_comma(std::string_view line) {
-  const char* at = line.data();
-  const char* const end = at + line.size();
-#if defined(__SSE2__)
-  const auto any_in = [](const char* sixteen) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sixteen));
-    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
-                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')))) != 0;
-  };
-  if (end - at >= 16) {
-    for (; end - at > 16; at += 16) {
-      if (any_in(at)) return true;
-    }
-    // The last sixteen bytes, some of them looked at already.
-    return any_in(end - 16);
-  }
-#endif
-  for (; at < end; ++at) {
-    if (*at == '\t' || *at == ',') return true;
-  }
-  return false;
-}
+// Whether the line holds a tab or a comma, for a line that ran on from
+// one piece into the next.
+bool holds_tab_or_comma(std::string_view line) { return line.find_first_of("\t,") != std::string_view::npos; }
 
 // The tabs and commas of a piece, found from one to the next: a line holds
 // one when the next one after its start comes before its end. A file

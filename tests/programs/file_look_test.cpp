@@ -45,7 +45,7 @@ TEST(FileLook, TellsMistakesApartFromWhatIsRight) {
       {"numbers apart by blanks, the level's columns left blank", header + "0 0 -1.5\r\n",
        {.header_found = true, .sample_lines = 1, .whitespace_columns_line = 3}},
       {"two numbers and a tab are not enough", header + "0\t-1.5\r\n", {.header_found = true, .sample_lines = 1}},
-      // Long lines are looked at sixteen bytes at a time: the last byte too.
+      // A tab or a comma counts wherever it stands in the line, at its end too.
       {"a tab as a long line's last byte", header + "0 0" + std::string(52, ' ') + "-1.5\t\r\n",
        {.header_found = true, .sample_lines = 1, .whitespace_columns_line = 3}},
       {"a decimal comma in a long line's last bytes", header + "0" + std::string(57, ' ') + "1,5\r\n",
