@@ -130,7 +130,9 @@ CosineSine ConversionMemory::turned_azimuth(std::int16_t degrees, float offset_r
 
 CosineSine ConversionMemory::tilt(float tilt_rad) {
   KeptTilt& kept_tilt = kept().tilt;
-  if (!kept_tilt.known || !same_bits(kept_tilt.tilt_rad, tilt_rad)) kept_tilt = {tilt_rad, cosine_sine_of(tilt_rad), true};
+  if (!kept_tilt.known || !same_bits(kept_tilt.tilt_rad, tilt_rad)) {
+    kept_tilt = {tilt_rad, cosine_sine_of(tilt_rad), true};
+  }
   return kept_tilt.value;
 }
 

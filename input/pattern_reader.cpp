@@ -46,7 +46,7 @@ constexpr std::array<double, 16> powers_of_ten = {1e0, 1e1, 1e2,  1e3,  1e4,  1e
 constexpr int most_plain_digits = 15;
 
 // The plain field, or false where it needs the full reading.
-inline bool read_plain_field(std::string_view field, FieldNumber& number) {
+bool read_plain_field(std::string_view field, FieldNumber& number) {
   const char* at = field.data();
   const char* const end = at + field.size();
   while (at < end && *at == ' ') ++at;
@@ -79,7 +79,8 @@ inline bool read_plain_field(std::string_view field, FieldNumber& number) {
     number = {0.0, true};
     return true;
   }
-  const double value = static_cast<double>(whole) / powers_of_ten[static_cast<std::size_t>(std::max(fraction_digits, 0))];
+  const auto power = static_cast<std::size_t>(std::max(fraction_digits, 0));
+  const double value = static_cast<double>(whole) / powers_of_ten[power];
   number = {negative ? -value : value, true};
   return true;
 }
