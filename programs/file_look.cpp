@@ -89,8 +89,8 @@ bool whitespace_columns(std::string_view line) {
 }
 
 // Whether the line holds a tab or a comma, for a line that ran on from
-// one piece into the next.
-bool holds_tab_or_comma(std::string_view line) { return line.find_first_of("\t,") != std::string_view::npos; }
+// one piece into the next: rare, so kept out of the look at each line.
+[[gnu::noinline]] bool holds_tab_or_comma(std::string_view line) { return line.find_first_of("\t,") != std::string_view::npos; }
 
 // The tabs and commas of a piece, found from one to the next: a line holds
 // one when the next one after its start comes before its end. A file
