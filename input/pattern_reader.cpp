@@ -331,6 +331,10 @@ bool any_zero_byte(std::uint64_t word) {
 // four become e, which no other byte becomes.
 bool any_exponent_mark(std::uint64_t word) { return any_zero_byte((word | every_byte(0x21)) ^ every_byte('e')); }
 
+bool same_text(const FieldText& a, const FieldText& b) {
+  return a.length == b.length && a.first == b.first && a.last == b.last;
+}
+
 bool has_exponent_mark(const FieldText& text) {
   return any_exponent_mark(text.first) || any_exponent_mark(text.last);
 }
@@ -382,6 +386,13 @@ struct SampleItemReader::KeptFields {
     KeptNumber number;
   };
   std::array<Slot, 1 << slot_bits> slots{};
+  // The vertical angle of the sample before, as its text and what it gave;
+  // at first a blank text, which gives 0.
+  struct Row {
+    FieldText vertical_angle;
+    std::int16_t vertical_angle_deg;
+    bool holds_a_number;
+  } row{};
 
   // Valid until the next lookup, which may take the slot.
   const KeptNumber& number(const FieldText& text, std::string_view field) {
@@ -430,9 +441,15 @@ SampleItem SampleItemReader::read(std::string_view item) {
     return read_sample_item(item);
   }
   SampleItem sample{};
-  const KeptNumber& vertical_angle_number = kept_->number(vertical_angle, vertical_angle_field.of(item));
-  sample.vertical_angle_deg = angle_of(vertical_angle_number);
-  bool holds_a_number = vertical_angle_number.holds_a_number;
+  // The samples of a row follow one another: the vertical angle of the
+  // sample before is the one most often wanted.
+  KeptFields::Row& row = kept_->row;
+  if (!same_text(vertical_angle, row.vertical_angle)) {
+    const KeptNumber& number = kept_->number(vertical_angle, vertical_angle_field.of(item));
+    row = {vertical_angle, angle_of(number), number.holds_a_number};
+  }
+  sample.vertical_angle_deg = row.vertical_angle_deg;
+  bool holds_a_number = row.holds_a_number;
   const KeptNumber& azimuth_number = kept_->number(azimuth, azimuth_field.of(item));
   sample.azimuth_deg = angle_of(azimuth_number);
   holds_a_number = holds_a_number || azimuth_number.holds_a_number;
