@@ -33,6 +33,7 @@
 #include "platform/display/window_display.h"
 #include "platform/system/break_request.h"
 #include "platform/system/failure.h"
+#include "platform/system/heap.h"
 #include "programs/animation_run.h"
 #include "programs/batch_run.h"
 #include "programs/command_line.h"
@@ -179,6 +180,7 @@ struct MemoryEndingFromTheStart {
 
 int run_program(const Program& program, int argc, char** argv) {
   running_profile = &program.profile;
+  keep_freed_memory_for_reuse();
   try {
     return run_command_line(program, argc, argv);
   } catch (const std::bad_alloc&) {
