@@ -39,18 +39,26 @@ inline bool draw_order_sound(const RunState& state) {
   return true;
 }
 
-// The break-checking command is left out: it would take Ctrl-C away from
-// the fuzzer. Only a Failure ends a run early; anything else thrown passes
-// on, as a fault of the program. Each program's headless run is made once
-// and started again for every run: allocating its screen and tables cost
-// more than many a short run. Its display has no frame due, as a headless
+// Each program's headless run is made once, at its first run, and started
+// again for every run after: allocating its screen and tables cost more
+// than many a short run. Its display has no frame due, as a headless
 // program's seldom has: the counts show where their phase ends, and
 // showing each count as it came took a tenth of the fuzzer's time.
+inline HeadlessRun& headless_run_of(const Program& program) {
+  if (&program == &kalmur1_program()) {
+    static HeadlessRun kalmur1_run(kalmur1_program(), {}, std::nullopt, Frames::Never);
+    return kalmur1_run;
+  }
+  static HeadlessRun kalmur_run(kalmur_program(), {}, std::nullopt, Frames::Never);
+  if (&kalmur_run.state.profile != &program.profile) std::abort();  // a program neither run was made for
+  return kalmur_run;
+}
+
+// The break-checking command is left out: it would take Ctrl-C away from
+// the fuzzer. Only a Failure ends a run early; anything else thrown passes
+// on, as a fault of the program.
 inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
-  static HeadlessRun kalmur_run(kalmur_program(), {}, std::nullopt, Frames::Never),
-      kalmur1_run(kalmur1_program(), {}, std::nullopt, Frames::Never);
-  HeadlessRun* run = &program == &kalmur1_program() ? &kalmur1_run : &kalmur_run;
-  if (&run->state.profile != &program.profile) std::abort();  // a program neither run was made for
+  HeadlessRun* run = &headless_run_of(program);
   run->start_again();
   RunEnd end;
   try {

@@ -30,7 +30,7 @@ max_len_of() {  # FUZZER
 # item scanner's separators as a dictionary.
 options_of() {  # FUZZER
   case $1 in
-    item_reader_fuzz | whole_run_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
+    item_reader_fuzz | whole_run_*_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
   esac
 }
 per_input_timeout=10
