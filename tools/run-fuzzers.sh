@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every fuzzer built in BUILD_DIR (the *_fuzz programs) for SECONDS
+# Runs every fuzzer built in BUILD_DIR (one a fuzz/*_fuzz.cpp) for SECONDS
 # each: first once on every input kept in fuzz/regressions/ and every seed
 # whole, then from a corpus that starts with the seed corpus and grows in
 # BUILD_DIR/fuzz-corpus/.
@@ -38,8 +38,11 @@ per_input_timeout=10
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The fuzzers of the sources in fuzz/: a program that a fuzzer since
+# renamed or removed left in the build folder is not run.
 fuzzers=()
-for program in "$build"/*_fuzz; do
+for source in "$source_dir"/fuzz/*_fuzz.cpp; do
+  program="$build/$(basename "$source" .cpp)"
   [ -x "$program" ] && fuzzers+=("$program")
 done
 if [ ${#fuzzers[@]} -eq 0 ]; then
@@ -80,8 +83,11 @@ for program in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   echo "run-fuzzers: $name for $seconds s"
   mapfile -t options < <(options_of "$name")
+  # -reload=0: no other process writes into the corpus, and reading it
+  # again every second only read back the fuzzer's own new inputs (2 % of
+  # a whole-run fuzzer's first 10 s).
   "$program" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=$per_input_timeout -max_len="$(max_len_of "$name")" \
-    "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
+    -reload=0 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
   status=$?
   executions=$(stat_of "$log" number_of_executed_units)
   per_second=$(stat_of "$log" average_exec_per_sec)
