@@ -50,6 +50,20 @@ if [ ${#fuzzers[@]} -eq 0 ]; then
   exit 1
 fi
 
+# The coverage's list of pixel loops names functions by the start of their
+# mangled names, which change with the code: an entry that no function of
+# a whole-run fuzzer starts with leaves nothing out any more.
+for program in "${fuzzers[@]}"; do
+  case $(basename "$program") in whole_run_*_fuzz) ;; *) continue ;; esac
+  symbols=$(nm "$program" | awk '{ print $NF }')
+  while read -r entry; do
+    case $entry in fun:*) ;; *) continue ;; esac
+    start=${entry#fun:}
+    grep -q "^${start%\*}" <<<"$symbols" ||
+      echo "run-fuzzers: warning: no function of $(basename "$program") starts with $start (fuzz/pixel_loops.ignorelist)"
+  done <"$source_dir/fuzz/pixel_loops.ignorelist"
+done
+
 seeds="$build/fuzz-seeds"
 whole_only="$build/fuzz-whole-only"
 rm -rf "$seeds" "$whole_only"
