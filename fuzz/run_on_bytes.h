@@ -58,19 +58,19 @@ inline HeadlessRun& headless_run_of(const Program& program) {
 // the fuzzer. Only a Failure ends a run early; anything else thrown passes
 // on, as a fault of the program.
 inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
-  HeadlessRun* run = &headless_run_of(program);
-  run->start_again();
+  HeadlessRun& run = headless_run_of(program);
+  run.start_again();
   RunEnd end;
   try {
-    run_main_sequence(run->state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});
+    run_main_sequence(run.state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});
   } catch (const Failure& failure) {
     end.error = failure.code();
   }
   // The drawing leaves the draw order as the sort left it.
-  const bool sorted = run->state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
-  end.draw_order_sound = !sorted || draw_order_sound(run->state);
-  end.exit_status = end.error ? run->console.report.end_run(*end.error, false, run->state.place())
-                              : run->console.report.end_run(ErrorCode::Break, true, run->state.place());
+  const bool sorted = run.state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
+  end.draw_order_sound = !sorted || draw_order_sound(run.state);
+  end.exit_status = end.error ? run.console.report.end_run(*end.error, false, run.state.place())
+                              : run.console.report.end_run(ErrorCode::Break, true, run.state.place());
   return end;
 }
 
