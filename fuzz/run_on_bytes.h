@@ -39,30 +39,38 @@ inline bool draw_order_sound(const RunState& state) {
   return true;
 }
 
-// The break-checking command is left out: it would take Ctrl-C away from
-// the fuzzer. Only a Failure ends a run early; anything else thrown passes
-// on, as a fault of the program. Each program's headless run is made once
-// and started again for every run: allocating its screen and tables cost
-// more than many a short run. Its display has no frame due, as a headless
+// Each program's headless run is made once, at its first run, and started
+// again for every run after: allocating its screen and tables cost more
+// than many a short run. Its display has no frame due, as a headless
 // program's seldom has: the counts show where their phase ends, and
 // showing each count as it came took a tenth of the fuzzer's time.
+inline HeadlessRun& headless_run_of(const Program& program) {
+  if (&program == &kalmur1_program()) {
+    static HeadlessRun kalmur1_run(kalmur1_program(), {}, std::nullopt, Frames::Never);
+    return kalmur1_run;
+  }
+  static HeadlessRun kalmur_run(kalmur_program(), {}, std::nullopt, Frames::Never);
+  if (&kalmur_run.state.profile != &program.profile) std::abort();  // a program neither run was made for
+  return kalmur_run;
+}
+
+// The break-checking command is left out: it would take Ctrl-C away from
+// the fuzzer. Only a Failure ends a run early; anything else thrown passes
+// on, as a fault of the program.
 inline RunEnd run_on_bytes(const Program& program, std::string bytes) {
-  static HeadlessRun kalmur_run(kalmur_program(), {}, std::nullopt, Frames::Never),
-      kalmur1_run(kalmur1_program(), {}, std::nullopt, Frames::Never);
-  HeadlessRun* run = &program == &kalmur1_program() ? &kalmur1_run : &kalmur_run;
-  if (&run->state.profile != &program.profile) std::abort();  // a program neither run was made for
-  run->start_again();
+  HeadlessRun& run = headless_run_of(program);
+  run.start_again();
   RunEnd end;
   try {
-    run_main_sequence(run->state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});
+    run_main_sequence(run.state, {.pattern_bytes = std::move(bytes), .break_checking_command = false});
   } catch (const Failure& failure) {
     end.error = failure.code();
   }
   // The drawing leaves the draw order as the sort left it.
-  const bool sorted = run->state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
-  end.draw_order_sound = !sorted || draw_order_sound(run->state);
-  end.exit_status = end.error ? run->console.report.end_run(*end.error, false, run->state.place())
-                              : run->console.report.end_run(ErrorCode::Break, true, run->state.place());
+  const bool sorted = run.state.place().phase > static_cast<std::uint16_t>(Phase::Sorting);
+  end.draw_order_sound = !sorted || draw_order_sound(run.state);
+  end.exit_status = end.error ? run.console.report.end_run(*end.error, false, run.state.place())
+                              : run.console.report.end_run(ErrorCode::Break, true, run.state.place());
   return end;
 }
 

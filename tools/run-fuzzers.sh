@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every fuzzer built in BUILD_DIR (the *_fuzz programs) for SECONDS
+# Runs every fuzzer built in BUILD_DIR (one a fuzz/*_fuzz.cpp) for SECONDS
 # each: first once on every input kept in fuzz/regressions/ and every seed
 # whole, then from a corpus that starts with the seed corpus and grows in
 # BUILD_DIR/fuzz-corpus/.
@@ -30,7 +30,7 @@ max_len_of() {  # FUZZER
 # item scanner's separators as a dictionary.
 options_of() {  # FUZZER
   case $1 in
-    item_reader_fuzz | whole_run_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
+    item_reader_fuzz | whole_run_*_fuzz) echo "-dict=$source_dir/fuzz/pattern_file.dict" ;;
   esac
 }
 per_input_timeout=10
@@ -38,14 +38,31 @@ per_input_timeout=10
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# The fuzzers of the sources in fuzz/: a program that a fuzzer since
+# renamed or removed left in the build folder is not run.
 fuzzers=()
-for program in "$build"/*_fuzz; do
+for source in "$source_dir"/fuzz/*_fuzz.cpp; do
+  program="$build/$(basename "$source" .cpp)"
   [ -x "$program" ] && fuzzers+=("$program")
 done
 if [ ${#fuzzers[@]} -eq 0 ]; then
   echo "run-fuzzers: no *_fuzz program in $build (configure with -DKALMUR_FUZZ=ON)"
   exit 1
 fi
+
+# The coverage's list of pixel loops names functions by the start of their
+# mangled names, which change with the code: an entry that no function of
+# a whole-run fuzzer starts with leaves nothing out any more.
+for program in "${fuzzers[@]}"; do
+  case $(basename "$program") in whole_run_*_fuzz) ;; *) continue ;; esac
+  symbols=$(nm "$program" | awk '{ print $NF }')
+  while read -r entry; do
+    case $entry in fun:*) ;; *) continue ;; esac
+    start=${entry#fun:}
+    grep -q "^${start%\*}" <<<"$symbols" ||
+      echo "run-fuzzers: warning: no function of $(basename "$program") starts with $start (fuzz/pixel_loops.ignorelist)"
+  done <"$source_dir/fuzz/pixel_loops.ignorelist"
+done
 
 seeds="$build/fuzz-seeds"
 whole_only="$build/fuzz-whole-only"
@@ -80,8 +97,11 @@ for program in "${fuzzers[@]}"; do
   mkdir -p "$corpus"
   echo "run-fuzzers: $name for $seconds s"
   mapfile -t options < <(options_of "$name")
+  # -reload=0: no other process writes into the corpus, and reading it
+  # again every second only read back the fuzzer's own new inputs (2 % of
+  # a whole-run fuzzer's first 10 s).
   "$program" "$corpus" "$seeds" -max_total_time="$seconds" -timeout=$per_input_timeout -max_len="$(max_len_of "$name")" \
-    "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
+    -reload=0 "${options[@]}" -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" >"$log" 2>&1
   status=$?
   executions=$(stat_of "$log" number_of_executed_units)
   per_second=$(stat_of "$log" average_exec_per_sec)
