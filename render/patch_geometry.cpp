@@ -75,11 +75,13 @@ std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) 
 
 // The rows are whole numbers within 16 bits, which single precision holds
 // exactly, so rounding their smallest and largest gives them back as they
-// are and never fails: they are taken as they are.
+// are and never fails: they are taken as they are. The rounding keeps the
+// order of the values it rounds, so the smallest and largest of A's and
+// B's projected columns round to the smallest and largest of their
+// rounded columns, which their corner positions already hold.
 PatchBox patch_box(const PatchPositions& corners) {
   const auto& [a, b, c, d] = corners;
-  return {smallest_of_four(a.projected_column, b.projected_column, c.column, d.column),
-          largest_of_four(a.projected_column, b.projected_column, c.column, d.column),
+  return {std::min({a.column, b.column, c.column, d.column}), std::max({a.column, b.column, c.column, d.column}),
           std::min({a.row, b.row, c.row, d.row}), std::max({a.row, b.row, c.row, d.row})};
 }
 

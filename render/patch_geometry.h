@@ -19,8 +19,8 @@ struct PatchCorners {
 };
 
 // A corner on the screen. The column is also kept as the projection gave
-// it, in single precision: the box of a patch is found from that value for
-// corners A and B.
+// it, in single precision: the box of a patch is that value's for corners
+// A and B, which their rounded columns give as well.
 struct CornerPosition {
   std::int16_t column;
   std::int16_t row;
