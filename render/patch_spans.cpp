@@ -110,22 +110,31 @@ bool PatchSpans::work_out(const PatchLayout& layout) {
 }
 
 // Pixel by pixel, by the set bits: a row holds a few outline pixels and a
-// few filled ones, and words of eight pixels, masked, took more.
+// few filled ones, and words of eight pixels, masked, took more. The rows
+// are taken in three runs, so that no row asks whether it is filled, and
+// the bounds are held apart from the members, which the pixel stores
+// could otherwise change for all the compiler knows.
 void PatchSpans::lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_t level_attribute) const {
   const int shift_column = layout.put_at.column - layout.image_top_left.column;
   const int shift_row = layout.put_at.row - layout.image_top_left.row;
-  std::uint8_t* const first = screen.rows(first_row_ + shift_row, last_row_ + shift_row) + shift_column;
-  for (int y = first_row_; y <= last_row_; ++y) {
-    std::uint8_t* const pixels = first + static_cast<std::ptrdiff_t>(y - first_row_) * Screen::width;
-    if (y >= first_filled_ && y <= last_filled_) {
-      for (std::uint64_t columns = between_[y]; columns != 0; columns &= columns - 1) {
-        pixels[std::countr_zero(columns)] |= level_attribute;
-      }
-    }
+  const int first_row = first_row_, last_row = last_row_;
+  const int first_filled = std::max(first_filled_, first_row), last_filled = std::min(last_filled_, last_row);
+  std::uint8_t* pixels = screen.rows(first_row + shift_row, last_row + shift_row) + shift_column;
+  const auto outline_row = [&pixels, this](int y) {
     for (std::uint64_t columns = outline_[y]; columns != 0; columns &= columns - 1) {
       pixels[std::countr_zero(columns)] = static_cast<std::uint8_t>(outline_attribute);
     }
+    pixels += Screen::width;
+  };
+  int y = first_row;
+  for (; y <= last_row && y < first_filled; ++y) outline_row(y);
+  for (; y <= last_filled; ++y) {
+    for (std::uint64_t columns = between_[y]; columns != 0; columns &= columns - 1) {
+      pixels[std::countr_zero(columns)] |= level_attribute;
+    }
+    outline_row(y);
   }
+  for (; y <= last_row; ++y) outline_row(y);
 }
 
 }  // namespace kalmur
