@@ -17,7 +17,15 @@ long double quotient(long double dividend, long double divisor) {
   return dividend / divisor;
 }
 
-Pixel shifted(Pixel pixel, int columns, int rows, const Int16Arith& ints) {
+// Sums known to stay within 16 bits, taken as they are: the overflow rule
+// has nothing to test in them, and wrapping leaves them as they are.
+struct SumsWithin16Bits {
+  std::int16_t add(int a, int b) const { return static_cast<std::int16_t>(a + b); }
+  std::int16_t sub(int a, int b) const { return static_cast<std::int16_t>(a - b); }
+};
+
+template <class Ints>
+Pixel shifted(Pixel pixel, int columns, int rows, const Ints& ints) {
   return {ints.add(pixel.column, columns), ints.add(pixel.row, rows)};
 }
 
@@ -38,14 +46,19 @@ int quarter_rounded(int n) {
 // The outline runs A, B, D, C and back to A: along the closing point's row,
 // one row back, along that row and forward again, so that it never crosses
 // itself for a patch of a smooth surface.
-std::array<Pixel, 5> outline_through(const PatchPositions& corners, int columns, int rows,
-                                     const Int16Arith& ints) {
+template <class Ints>
+std::array<Pixel, 5> outline_through(const PatchPositions& corners, int columns, int rows, const Ints& ints) {
   std::array<Pixel, 5> outline{};
   constexpr std::array<int, 5> corner_order{0, 1, 3, 2, 0};
   for (std::size_t k = 0; k < outline.size(); ++k) {
     outline[k] = shifted(position_of(corners[corner_order[k]]), columns, rows, ints);
   }
   return outline;
+}
+
+template <class Ints>
+Pixel scratch_offset_by(const PatchBox& box, const Ints& ints) {
+  return {ints.sub(2, box.smallest_column), ints.sub(ints.sub(Screen::height, box.largest_row), 2)};
 }
 
 }  // namespace
@@ -85,9 +98,7 @@ PatchBox patch_box(const PatchPositions& corners) {
           std::min({a.row, b.row, c.row, d.row}), std::max({a.row, b.row, c.row, d.row})};
 }
 
-Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) {
-  return {ints.sub(2, box.smallest_column), ints.sub(ints.sub(Screen::height, box.largest_row), 2)};
-}
+Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) { return scratch_offset_by(box, ints); }
 
 // Each row pair is rounded to a whole row before the second halving, so
 // the seed row can differ by one from the plain average of the four rows.
@@ -113,11 +124,14 @@ std::int16_t level_colour(std::int16_t radius, std::int16_t largest_radius) {
   return round_to_int16(round_down(10.0L * q_to_the_fourth) + 6.0L);
 }
 
-PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints) {
+namespace {
+
+template <class Ints>
+PatchLayout lay_out_with(const PatchPositions& corners, const PatchBox& box, int picture_row_offset,
+                         const Ints& ints) {
   PatchLayout layout{};
-  layout.box = patch_box(corners);
-  const PatchBox& box = layout.box;
-  const Pixel offset = scratch_offset(box, ints);
+  layout.box = box;
+  const Pixel offset = scratch_offset_by(box, ints);
   layout.scratch_offset = offset;
   layout.scratch_outline = outline_through(corners, offset.column, offset.row, ints);
   layout.scratch_box_top_left = {0, ints.sub(ints.add(offset.row, box.smallest_row), 2)};
@@ -130,6 +144,27 @@ PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset,
   layout.put_at = {box.smallest_column, ints.add(box.smallest_row, picture_row_offset)};
   layout.picture_outline = outline_through(corners, 2, picture_row_offset, ints);
   return layout;
+}
+
+// Every sum of the layout adds at most two of the box's coordinates, or
+// one and the picture's row offset, and a few hundred: within these bounds
+// none leaves 16 bits, so none is tested.
+constexpr int untested_extent = 16000;
+
+bool sums_stay_within_16_bits(const PatchBox& box, int picture_row_offset) {
+  const auto within = [](int value) { return value >= -untested_extent && value <= untested_extent; };
+  return within(box.smallest_column) && within(box.largest_column) && within(box.smallest_row) &&
+         within(box.largest_row) && within(picture_row_offset);
+}
+
+}  // namespace
+
+PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints) {
+  const PatchBox box = patch_box(corners);
+  if (sums_stay_within_16_bits(box, picture_row_offset)) {
+    return lay_out_with(corners, box, picture_row_offset, SumsWithin16Bits{});
+  }
+  return lay_out_with(corners, box, picture_row_offset, ints);
 }
 
 }  // namespace kalmur

@@ -90,6 +90,47 @@ TEST(PatchLayout, OutlinesShiftEveryCornerUnderTheOverflowRule) {
   }
 }
 
+// A patch moved by whole pixels keeps its place in the scratch corner and
+// moves its picture steps with it, as long as every sum stays within 16
+// bits: moved to the edges of what is worked out without testing the
+// sums, and past them, the layout stays the worked patch's; a patch as
+// wide as 16 bits fails under the test and wraps under the other rule.
+TEST(PatchLayout, MovedPatchKeepsItsScratchStepsNearAndPastTheUntestedEdges) {
+  struct Case {
+    int columns, rows, picture_row_offset;
+  };
+  const PatchLayout worked = lay_out_patch(worked_patch, 20, tested_ints);
+  for (const Case& c : {Case{15700, 15890, 20}, Case{15705, 15900, 20}, Case{-16290, -16100, 16000},
+                        Case{-16290, -16110, 16050}, Case{10, -200, -16000}, Case{10, -200, -16001},
+                        Case{-32000, 32600, -32700}}) {
+    std::array<Pixel, 4> pixels{{{300, 100}, {290, 104}, {302, 110}, {292, 114}}};
+    for (Pixel& pixel : pixels) {
+      pixel = {static_cast<std::int16_t>(pixel.column + c.columns), static_cast<std::int16_t>(pixel.row + c.rows)};
+    }
+    const int picture_rows = c.rows + c.picture_row_offset - 20;
+    const PatchLayout moved = lay_out_patch(corners_at(pixels), c.picture_row_offset, tested_ints);
+    EXPECT_EQ(moved.scratch_outline, worked.scratch_outline) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.scratch_box_top_left, worked.scratch_box_top_left) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.scratch_box_bottom_right, worked.scratch_box_bottom_right) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.interior_seed, worked.interior_seed) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.exterior_seed, worked.exterior_seed) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.image_top_left, worked.image_top_left) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.image_bottom_right, worked.image_bottom_right) << c.columns << " " << c.rows;
+    EXPECT_EQ(moved.put_at, (Pixel{static_cast<std::int16_t>(worked.put_at.column + c.columns),
+                                   static_cast<std::int16_t>(worked.put_at.row + picture_rows)}));
+    for (std::size_t k = 0; k < worked.picture_outline.size(); ++k) {
+      EXPECT_EQ(moved.picture_outline[k],
+                (Pixel{static_cast<std::int16_t>(worked.picture_outline[k].column + c.columns),
+                       static_cast<std::int16_t>(worked.picture_outline[k].row + picture_rows)}));
+    }
+  }
+  const auto wide = corners_at({{{16390, 0}, {-16390, 0}, {16390, 10}, {-16390, 10}}});
+  EXPECT_TRUE(error_of([&] { lay_out_patch(wide, 20, tested_ints); }));
+  const PatchLayout wrapped = lay_out_patch(wide, 20, Int16Arith(Overflow::Wrap));
+  EXPECT_EQ(wrapped.scratch_box_bottom_right.column, static_cast<std::int16_t>(2 + 16390 + 16390 + 2));
+  EXPECT_EQ(wrapped.scratch_outline[0], (Pixel{static_cast<std::int16_t>(2 + 16390 + 16390), 468}));
+}
+
 TEST(PatchLayout, OnePixelPatch) {
   const PatchLayout layout = lay_out_patch(corners_at({{{300, 100}, {300, 100}, {300, 100}, {300, 100}}}), 20,
                                            tested_ints);
