@@ -30,6 +30,16 @@ std::uint64_t columns_from_to(int first, int last) {
   return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
 }
 
+// A row's columns from its first outline pixel to its last; none for a row
+// without one.
+std::uint64_t inside(std::uint64_t outline) {
+  if (outline == 0) return 0;
+  return columns_from_to(std::countr_zero(outline), 63 - std::countl_zero(outline));
+}
+
+// The columns of a row's inside off its outline.
+std::uint64_t between(std::uint64_t outline) { return inside(outline) & ~outline; }
+
 // Whether the set columns lie next to each other: adding the lowest one
 // carries through them all and leaves none of them set.
 bool one_stretch(std::uint64_t columns) {
@@ -67,34 +77,34 @@ void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
       outline_[static_cast<std::size_t>(y)] |= columns_from_to(first, last);
     });
   }
-  for (int y = first_row_; y <= last_row_; ++y) {
-    const std::uint64_t columns = outline_[y];
-    inside_[y] = columns_from_to(std::countr_zero(columns), 63 - std::countl_zero(columns));
-    between_[y] = inside_[y] & ~columns;
-  }
 }
 
+// The rows the fill looks at are worked out as it reaches them: most
+// patches of a dense surface have no row inside their outline, or a few.
 bool PatchSpans::follow_fill(Pixel seed) {
   first_filled_ = 0;
   last_filled_ = -1;
   if (seed.row < first_row_ || seed.row > last_row_) return true;
-  if ((between_[seed.row] & (std::uint64_t{1} << seed.column)) == 0) return true;
-  if (!one_stretch(between_[seed.row])) return false;
+  const std::uint64_t seed_stretch = between(outline_[seed.row]);
+  if ((seed_stretch & (std::uint64_t{1} << seed.column)) == 0) return true;
+  if (!one_stretch(seed_stretch)) return false;
   // The rows above the outline's first are free of it: reaching them is
   // reaching the exterior, as is reaching past the outline's last row
   // anywhere but onto the box's bottom side.
-  const auto inside_of = [this](int y) { return y >= first_row_ && y <= last_row_ ? inside_[y] : 0; };
-  const auto between_of = [this](int y) { return y >= first_row_ && y <= last_row_ ? between_[y] : 0; };
+  const auto outline_of = [this](int y) { return y >= first_row_ && y <= last_row_ ? outline_[y] : 0; };
   int reached[2] = {seed.row, seed.row};
   for (int direction : {0, 1}) {
     int& y = reached[direction];
     const int step = direction == 0 ? -1 : 1;
+    std::uint64_t stretch = seed_stretch;
     while (y + step <= last_outline_row) {
-      const std::uint64_t stretch = between_[y];
-      if ((stretch & ~inside_of(y + step)) != 0) return true;
-      const std::uint64_t next = between_of(y + step);
+      const std::uint64_t next_outline = outline_of(y + step);
+      const std::uint64_t next_inside = inside(next_outline);
+      if ((stretch & ~next_inside) != 0) return true;
+      const std::uint64_t next = next_inside & ~next_outline;
       if ((stretch & next) == 0) break;
       if (!one_stretch(next)) return false;
+      stretch = next;
       y += step;
     }
   }
@@ -129,7 +139,7 @@ void PatchSpans::lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_
   int y = first_row;
   for (; y <= last_row && y < first_filled; ++y) outline_row(y);
   for (; y <= last_filled; ++y) {
-    for (std::uint64_t columns = between_[y]; columns != 0; columns &= columns - 1) {
+    for (std::uint64_t columns = between(outline_[y]); columns != 0; columns &= columns - 1) {
       pixels[std::countr_zero(columns)] |= level_attribute;
     }
     outline_row(y);

@@ -42,8 +42,6 @@ class PatchSpans {
   using Rows = std::array<std::uint64_t, Screen::height>;
   // By scratch row, bit c for scratch column c.
   Rows outline_{};
-  Rows inside_{};   // from the row's first outline pixel to its last
-  Rows between_{};  // the columns of inside_ off the outline
   int first_row_ = 0, last_row_ = -1;        // the outline's rows
   int first_filled_ = 0, last_filled_ = -1;  // the rows the fill paints; none when first > last
 };
