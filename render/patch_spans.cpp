@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <utility>
 
 #include "platform/raster/line_walk.h"
 #include "render/palette.h"
@@ -72,7 +73,17 @@ void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
   last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
   for (int y = first_row_; y <= last_row_; ++y) outline_[y] = 0;
   for (std::size_t k = 1; k < outline.size(); ++k) {
-    const Pixel from = outline[k - 1], to = outline[k];
+    Pixel from = outline[k - 1], to = outline[k];
+    if (from.column > to.column) std::swap(from, to);
+    const int dx = to.column - from.column, dy = to.row - from.row;
+    if (dx <= short_line_rows::reach && dy >= -short_line_rows::reach && dy <= short_line_rows::reach) {
+      const int row_step = dy < 0 ? -1 : 1;
+      int y = from.row;
+      for (std::uint64_t rows = short_line_rows::of(dx, dy); rows != 0; rows >>= 8, y += row_step) {
+        outline_[static_cast<std::size_t>(y)] |= (rows & 0xFF) << from.column;
+      }
+      continue;
+    }
     walk_line_by_rows(from.column, from.row, to.column, to.row, [this](int y, int first, int last) {
       outline_[static_cast<std::size_t>(y)] |= columns_from_to(first, last);
     });

@@ -3,7 +3,9 @@
 // row by row without drawing it: both must set the very same pixels.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <utility>
@@ -55,12 +57,12 @@ void walk_line(Place start, std::ptrdiff_t row_step, int x1, int y1, int x2, int
 // error term in one division, so the walk costs a step a row, not a step
 // a pixel.
 template <class Visit>
-void walk_line_by_rows(int x1, int y1, int x2, int y2, Visit visit) {
+constexpr void walk_line_by_rows(int x1, int y1, int x2, int y2, Visit visit) {
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const int dx = x2 - x1, dy_extent = std::abs(y2 - y1), row_step = y2 < y1 ? -1 : 1;
+  const int dx = x2 - x1, dy_extent = y2 < y1 ? y1 - y2 : y2 - y1, row_step = y2 < y1 ? -1 : 1;
   if (dy_extent == 0) {
     visit(y1, x1, x2);
     return;
@@ -88,5 +90,37 @@ void walk_line_by_rows(int x1, int y1, int x2, int y2, Visit visit) {
     term += 4 * dx - (4 * dy_extent & -column_too);
   }
 }
+
+// The rows of every short line, walked once when the program is built: a
+// patch of a dense surface has edges of a few pixels, for which looking
+// the rows up costs less than walking them. `of(dx, dy)` is the line from
+// its end with the smaller column, (0, 0), to (dx, dy), 0 <= dx <= reach
+// and |dy| <= reach; byte r holds the columns it sets r rows from the
+// first end, toward dy, bit c for column c. Every row up to |dy| holds
+// one at least, and the bytes past it none.
+namespace short_line_rows {
+
+constexpr int reach = 7;
+
+constexpr std::size_t index(int dx, int dy) { return static_cast<std::size_t>(dx * (2 * reach + 1) + dy + reach); }
+
+inline constexpr std::array<std::uint64_t, (reach + 1) * (2 * reach + 1)> table = [] {
+  std::array<std::uint64_t, (reach + 1) * (2 * reach + 1)> rows_by_shape{};
+  for (int dx = 0; dx <= reach; ++dx) {
+    for (int dy = -reach; dy <= reach; ++dy) {
+      std::uint64_t rows = 0;
+      walk_line_by_rows(0, 0, dx, dy, [&rows](int y, int first, int last) {
+        const int row = y < 0 ? -y : y;
+        rows |= ((std::uint64_t{2} << last) - (std::uint64_t{1} << first)) << (8 * row);
+      });
+      rows_by_shape[index(dx, dy)] = rows;
+    }
+  }
+  return rows_by_shape;
+}();
+
+constexpr std::uint64_t of(int dx, int dy) { return table[index(dx, dy)]; }
+
+}  // namespace short_line_rows
 
 }  // namespace kalmur

@@ -210,5 +210,29 @@ TEST(ScreenLine, OutlineWithACornerOffTheScreenIsNotTraced) {
   }
 }
 
+// Every short line's rows looked up, laid from its left end: the pixels of
+// the stepping rule drawn either way, no row left out, nothing past the
+// last.
+TEST(LineWalk, ShortLineRowsHoldTheLinesPixels) {
+  constexpr int x1 = 20, y1 = 20;
+  for (int dx = 0; dx <= short_line_rows::reach; ++dx) {
+    for (int dy = -short_line_rows::reach; dy <= short_line_rows::reach; ++dy) {
+      const std::uint64_t rows = short_line_rows::of(dx, dy);
+      const int row_count = (dy < 0 ? -dy : dy) + 1;
+      PixelSet looked_up;
+      for (int r = 0; r < row_count; ++r) {
+        const std::uint64_t columns = (rows >> (8 * r)) & 0xFF;
+        EXPECT_NE(columns, 0u) << dx << "," << dy << " row " << r;
+        for (int c = 0; c < 8; ++c) {
+          if ((columns >> c) & 1) looked_up.insert({x1 + c, y1 + (dy < 0 ? -r : r)});
+        }
+      }
+      if (row_count < 8) EXPECT_EQ(rows >> (8 * row_count), 0u) << dx << "," << dy;
+      EXPECT_EQ(looked_up, reference_line(x1, y1, x1 + dx, y1 + dy)) << dx << "," << dy;
+      EXPECT_EQ(looked_up, reference_line(x1 + dx, y1 + dy, x1, y1)) << dx << "," << dy;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kalmur
