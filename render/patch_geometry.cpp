@@ -128,7 +128,7 @@ namespace {
 
 template <class Ints>
 PatchLayout lay_out_with(const PatchPositions& corners, const PatchBox& box, int picture_row_offset,
-                         const Ints& ints) {
+                         const Ints& ints, bool sums_exact) {
   PatchLayout layout{};
   layout.box = box;
   const Pixel offset = scratch_offset_by(box, ints);
@@ -143,6 +143,7 @@ PatchLayout lay_out_with(const PatchPositions& corners, const PatchBox& box, int
   layout.image_bottom_right = {ints.add(offset.column, box.largest_column), Screen::height - 1};
   layout.put_at = {box.smallest_column, ints.add(box.smallest_row, picture_row_offset)};
   layout.picture_outline = outline_through(corners, 2, picture_row_offset, ints);
+  layout.sums_exact = sums_exact;
   return layout;
 }
 
@@ -162,9 +163,10 @@ bool sums_stay_within_16_bits(const PatchBox& box, int picture_row_offset) {
 PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints) {
   const PatchBox box = patch_box(corners);
   if (sums_stay_within_16_bits(box, picture_row_offset)) {
-    return lay_out_with(corners, box, picture_row_offset, SumsWithin16Bits{});
+    return lay_out_with(corners, box, picture_row_offset, SumsWithin16Bits{}, true);
   }
-  return lay_out_with(corners, box, picture_row_offset, ints);
+  // A sum tested is exact, or it fails.
+  return lay_out_with(corners, box, picture_row_offset, ints, ints.rule() == Overflow::Test);
 }
 
 }  // namespace kalmur

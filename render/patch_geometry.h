@@ -51,6 +51,9 @@ struct PatchLayout {
   Pixel image_top_left, image_bottom_right;
   Pixel put_at;
   std::array<Pixel, 5> picture_outline;  // A, B, D, C and back to A
+  // No sum of the layout wrapped round, so the picture outline is the
+  // scratch outline moved to the put position.
+  bool sums_exact = false;
 };
 
 // Whether point i closes a patch: it is not the first point of its row and

@@ -110,6 +110,7 @@ bool PatchPainter::put_clear_of_scratch_box(const PatchLayout& layout) {
 }
 
 bool PatchPainter::picture_outline_is_scratch_outline_put(const PatchLayout& layout) {
+  if (layout.sums_exact) return true;
   const int shift_column = layout.put_at.column - layout.image_top_left.column;
   const int shift_row = layout.put_at.row - layout.image_top_left.row;
   for (std::size_t k = 0; k < layout.scratch_outline.size(); ++k) {

@@ -86,6 +86,16 @@ TEST(PatchLayout, OutlinesShiftEveryCornerUnderTheOverflowRule) {
       if (error) continue;
       EXPECT_EQ(layout.scratch_outline, scratch) << ::testing::PrintToString(pixels);
       EXPECT_EQ(layout.picture_outline, picture) << ::testing::PrintToString(pixels);
+      // A layout that says none of its sums wrapped has its picture outline
+      // where the put moves the scratch outline; every tested one says so.
+      EXPECT_TRUE(layout.sums_exact || rule == Overflow::Wrap);
+      if (!layout.sums_exact) continue;
+      const int put_columns = layout.put_at.column - layout.image_top_left.column;
+      const int put_rows = layout.put_at.row - layout.image_top_left.row;
+      for (std::size_t k = 0; k < scratch.size(); ++k) {
+        EXPECT_EQ(picture[k].column, scratch[k].column + put_columns) << ::testing::PrintToString(pixels);
+        EXPECT_EQ(picture[k].row, scratch[k].row + put_rows) << ::testing::PrintToString(pixels);
+      }
     }
   }
 }
