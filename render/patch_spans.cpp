@@ -68,6 +68,15 @@ bool PatchSpans::shape_fits(const PatchLayout& layout) const {
   return outer.row == top + 1 && outer.column >= 1 && outer.column <= right - 1;
 }
 
+template <int row_bits>
+void PatchSpans::lay_short_line(Pixel from, int dx, int dy) {
+  const int row_step = dy < 0 ? -1 : 1;
+  int y = from.row;
+  for (std::uint64_t rows = short_line_rows<row_bits>(dx, dy); rows != 0; rows >>= row_bits, y += row_step) {
+    outline_[static_cast<std::size_t>(y)] |= (rows & ShortLineRows<row_bits>::row_mask) << from.column;
+  }
+}
+
 void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
   first_row_ = std::min({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
   last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
@@ -76,12 +85,12 @@ void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
     Pixel from = outline[k - 1], to = outline[k];
     if (from.column > to.column) std::swap(from, to);
     const int dx = to.column - from.column, dy = to.row - from.row;
-    if (dx <= short_line_rows::reach && dy >= -short_line_rows::reach && dy <= short_line_rows::reach) {
-      const int row_step = dy < 0 ? -1 : 1;
-      int y = from.row;
-      for (std::uint64_t rows = short_line_rows::of(dx, dy); rows != 0; rows >>= 8, y += row_step) {
-        outline_[static_cast<std::size_t>(y)] |= (rows & 0xFF) << from.column;
-      }
+    if (ShortLineRows<8>::holds(dx, dy)) {
+      lay_short_line<8>(from, dx, dy);
+      continue;
+    }
+    if (ShortLineRows<16>::holds(dx, dy)) {
+      lay_short_line<16>(from, dx, dy);
       continue;
     }
     walk_line_by_rows(from.column, from.row, to.column, to.row, [this](int y, int first, int last) {

@@ -35,6 +35,10 @@ class PatchSpans {
  private:
   bool shape_fits(const PatchLayout& layout) const;
   void trace(const std::array<Pixel, 5>& outline);
+  // The edge from `from`, the end with the smaller column, to dx, dy
+  // further, looked up whole.
+  template <int row_bits>
+  void lay_short_line(Pixel from, int dx, int dy);
   // False where a row it reaches has more than one stretch between its
   // outline pixels.
   bool follow_fill(Pixel seed);

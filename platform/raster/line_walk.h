@@ -93,34 +93,49 @@ constexpr void walk_line_by_rows(int x1, int y1, int x2, int y2, Visit visit) {
 
 // The rows of every short line, walked once when the program is built: a
 // patch of a dense surface has edges of a few pixels, for which looking
-// the rows up costs less than walking them. `of(dx, dy)` is the line from
-// its end with the smaller column, (0, 0), to (dx, dy), 0 <= dx <= reach
-// and |dy| <= reach; byte r holds the columns it sets r rows from the
-// first end, toward dy, bit c for column c. Every row up to |dy| holds
-// one at least, and the bytes past it none.
-namespace short_line_rows {
+// the rows up costs less than walking them. `ShortLineRows<row_bits>::of(
+// dx, dy)` is the line from its end with the smaller column, (0, 0), to
+// (dx, dy), 0 <= dx <= column_reach and |dy| <= row_reach, its rows
+// packed `row_bits` apiece into a word: row r holds the columns the line
+// sets r rows from the first end, toward dy, bit c for column c. Every row
+// up to |dy| holds one at least, and the rows past it none. Rows of eight
+// bits hold the lines of up to 8 columns and 8 rows, rows of sixteen the
+// flatter lines of up to 16 columns and 4 rows.
+template <int row_bits>
+struct ShortLineRows {
+  static constexpr int column_reach = row_bits - 1;
+  static constexpr int row_reach = 64 / row_bits - 1;
+  static constexpr std::uint64_t row_mask = (std::uint64_t{1} << row_bits) - 1;
 
-constexpr int reach = 7;
-
-constexpr std::size_t index(int dx, int dy) { return static_cast<std::size_t>(dx * (2 * reach + 1) + dy + reach); }
-
-inline constexpr std::array<std::uint64_t, (reach + 1) * (2 * reach + 1)> table = [] {
-  std::array<std::uint64_t, (reach + 1) * (2 * reach + 1)> rows_by_shape{};
-  for (int dx = 0; dx <= reach; ++dx) {
-    for (int dy = -reach; dy <= reach; ++dy) {
-      std::uint64_t rows = 0;
-      walk_line_by_rows(0, 0, dx, dy, [&rows](int y, int first, int last) {
-        const int row = y < 0 ? -y : y;
-        rows |= ((std::uint64_t{2} << last) - (std::uint64_t{1} << first)) << (8 * row);
-      });
-      rows_by_shape[index(dx, dy)] = rows;
-    }
+  static constexpr bool holds(int dx, int dy) { return dx <= column_reach && dy >= -row_reach && dy <= row_reach; }
+  static constexpr std::size_t index(int dx, int dy) {
+    return static_cast<std::size_t>(dx * (2 * row_reach + 1) + dy + row_reach);
   }
-  return rows_by_shape;
-}();
+  static constexpr std::size_t shapes = (column_reach + 1) * (2 * row_reach + 1);
 
-constexpr std::uint64_t of(int dx, int dy) { return table[index(dx, dy)]; }
+  static constexpr std::array<std::uint64_t, shapes> walked() {
+    std::array<std::uint64_t, shapes> rows_by_shape{};
+    for (int dx = 0; dx <= column_reach; ++dx) {
+      for (int dy = -row_reach; dy <= row_reach; ++dy) {
+        std::uint64_t rows = 0;
+        walk_line_by_rows(0, 0, dx, dy, [&rows](int y, int first, int last) {
+          const int row = y < 0 ? -y : y;
+          rows |= ((std::uint64_t{2} << last) - (std::uint64_t{1} << first)) << (row_bits * row);
+        });
+        rows_by_shape[index(dx, dy)] = rows;
+      }
+    }
+    return rows_by_shape;
+  }
+};
 
-}  // namespace short_line_rows
+template <int row_bits>
+inline constexpr std::array<std::uint64_t, ShortLineRows<row_bits>::shapes> short_line_table =
+    ShortLineRows<row_bits>::walked();
+
+template <int row_bits>
+constexpr std::uint64_t short_line_rows(int dx, int dy) {
+  return short_line_table<row_bits>[ShortLineRows<row_bits>::index(dx, dy)];
+}
 
 }  // namespace kalmur

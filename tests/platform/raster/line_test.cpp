@@ -213,25 +213,36 @@ TEST(ScreenLine, OutlineWithACornerOffTheScreenIsNotTraced) {
 // Every short line's rows looked up, laid from its left end: the pixels of
 // the stepping rule drawn either way, no row left out, nothing past the
 // last.
-TEST(LineWalk, ShortLineRowsHoldTheLinesPixels) {
+template <int row_bits>
+void expect_short_line_rows_hold_the_lines_pixels() {
+  using Rows = ShortLineRows<row_bits>;
   constexpr int x1 = 20, y1 = 20;
-  for (int dx = 0; dx <= short_line_rows::reach; ++dx) {
-    for (int dy = -short_line_rows::reach; dy <= short_line_rows::reach; ++dy) {
-      const std::uint64_t rows = short_line_rows::of(dx, dy);
+  for (int dx = 0; dx <= Rows::column_reach; ++dx) {
+    for (int dy = -Rows::row_reach; dy <= Rows::row_reach; ++dy) {
+      ASSERT_TRUE(Rows::holds(dx, dy));
+      const std::uint64_t rows = short_line_rows<row_bits>(dx, dy);
       const int row_count = (dy < 0 ? -dy : dy) + 1;
       PixelSet looked_up;
       for (int r = 0; r < row_count; ++r) {
-        const std::uint64_t columns = (rows >> (8 * r)) & 0xFF;
-        EXPECT_NE(columns, 0u) << dx << "," << dy << " row " << r;
-        for (int c = 0; c < 8; ++c) {
+        const std::uint64_t columns = (rows >> (row_bits * r)) & Rows::row_mask;
+        EXPECT_NE(columns, 0u) << row_bits << ": " << dx << "," << dy << " row " << r;
+        for (int c = 0; c < row_bits; ++c) {
           if ((columns >> c) & 1) looked_up.insert({x1 + c, y1 + (dy < 0 ? -r : r)});
         }
       }
-      if (row_count < 8) EXPECT_EQ(rows >> (8 * row_count), 0u) << dx << "," << dy;
-      EXPECT_EQ(looked_up, reference_line(x1, y1, x1 + dx, y1 + dy)) << dx << "," << dy;
-      EXPECT_EQ(looked_up, reference_line(x1 + dx, y1 + dy, x1, y1)) << dx << "," << dy;
+      if (row_bits * row_count < 64) EXPECT_EQ(rows >> (row_bits * row_count), 0u) << dx << "," << dy;
+      EXPECT_EQ(looked_up, reference_line(x1, y1, x1 + dx, y1 + dy)) << row_bits << ": " << dx << "," << dy;
+      EXPECT_EQ(looked_up, reference_line(x1 + dx, y1 + dy, x1, y1)) << row_bits << ": " << dx << "," << dy;
     }
   }
+  EXPECT_FALSE(Rows::holds(Rows::column_reach + 1, 0));
+  EXPECT_FALSE(Rows::holds(0, Rows::row_reach + 1));
+  EXPECT_FALSE(Rows::holds(0, -Rows::row_reach - 1));
+}
+
+TEST(LineWalk, ShortLineRowsHoldTheLinesPixels) {
+  expect_short_line_rows_hold_the_lines_pixels<8>();
+  expect_short_line_rows_hold_the_lines_pixels<16>();
 }
 
 }  // namespace
