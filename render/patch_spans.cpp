@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "platform/raster/line_walk.h"
@@ -139,8 +140,10 @@ bool PatchSpans::work_out(const PatchLayout& layout) {
   return follow_fill(layout.interior_seed);
 }
 
-// Pixel by pixel, by the set bits: a row holds a few outline pixels and a
-// few filled ones, and words of eight pixels, masked, took more. The rows
+// The fill of a row is one stretch, ORed eight pixels at a time while
+// eight are left, as in the large patches of a coarse surface, then pixel
+// by pixel. The outline's pixels are set one by one, by the set bits: a
+// row holds a few of them, and words of eight pixels, masked, took more. The rows
 // are taken in three runs, so that no row asks whether it is filled, and
 // the bounds are held apart from the members, which the pixel stores
 // could otherwise change for all the compiler knows.
@@ -158,10 +161,19 @@ void PatchSpans::lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_
   };
   int y = first_row;
   for (; y <= last_row && y < first_filled; ++y) outline_row(y);
+  const std::uint64_t level_in_every_byte = 0x0101010101010101u * level_attribute;
   for (; y <= last_filled; ++y) {
-    for (std::uint64_t columns = between(outline_[y]); columns != 0; columns &= columns - 1) {
-      pixels[std::countr_zero(columns)] |= level_attribute;
+    const std::uint64_t filled = between(outline_[y]);
+    const int first_filled_column = std::countr_zero(filled);
+    std::uint64_t stretch = filled >> first_filled_column;  // its pixels from bit 0
+    std::uint8_t* at = pixels + first_filled_column;
+    for (; stretch >= 0xFF; stretch >>= 8, at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      word |= level_in_every_byte;
+      std::memcpy(at, &word, sizeof word);
     }
+    for (; stretch != 0; stretch >>= 1, ++at) *at |= level_attribute;
     outline_row(y);
   }
   for (; y <= last_row; ++y) outline_row(y);
