@@ -12,15 +12,17 @@ namespace kalmur {
 void draw_reference_rings(Screen& screen, const RingDots& dots, std::int16_t background_colour, Progress& progress) {
   const auto background = static_cast<std::uint8_t>(background_colour);
   const std::uint8_t ring_colour = Screen::attribute_of(outline_attribute);
-  std::uint8_t* pixels = screen.row(0);
-  std::uint32_t first = 0;
+  std::uint8_t* const pixels = screen.row(0);
+  // The dots walked by pointer, their ends held apart: a pixel stored
+  // could otherwise change them, for all the compiler knows.
+  const std::uint32_t* dot = dots.pixels.data();
   for (std::size_t ring = 0; ring < dots.ring_ends.size(); ++ring) {
     progress.unit(static_cast<std::int64_t>(ring));
-    for (std::uint32_t dot = first; dot < dots.ring_ends[ring]; ++dot) {
-      std::uint8_t& pixel = pixels[dots.pixels[dot]];
+    const std::uint32_t* const ring_end = dots.pixels.data() + dots.ring_ends[ring];
+    for (; dot < ring_end; ++dot) {
+      std::uint8_t& pixel = pixels[*dot];
       if (pixel == background) pixel = ring_colour;
     }
-    first = dots.ring_ends[ring];
     progress.frame();
   }
 }
