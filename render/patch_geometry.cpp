@@ -43,6 +43,19 @@ int quarter_rounded(int n) {
   return rest < 2 ? down : down + 1;
 }
 
+// Each row pair is rounded to a whole row before the second halving, so
+// the seed row can differ by one from the plain average of the four rows.
+// The column pairs are halves, which single precision holds exactly, so
+// the columns are rounded once, from the sum of the four. Both in whole
+// numbers, halves to even; the results lie between the corners, so they
+// never overflow.
+inline Pixel seed_of(const PatchPositions& corners) {
+  const auto& [a, b, c, d] = corners;
+  const int row = half_rounded(half_rounded(a.row + b.row) + half_rounded(c.row + d.row));
+  return {static_cast<std::int16_t>(quarter_rounded(a.column + b.column + c.column + d.column)),
+          static_cast<std::int16_t>(row)};
+}
+
 // The outline runs A, B, D, C and back to A: along the closing point's row,
 // one row back, along that row and forward again, so that it never crosses
 // itself for a patch of a smooth surface.
@@ -100,18 +113,7 @@ PatchBox patch_box(const PatchPositions& corners) {
 
 Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) { return scratch_offset_by(box, ints); }
 
-// Each row pair is rounded to a whole row before the second halving, so
-// the seed row can differ by one from the plain average of the four rows.
-// The column pairs are halves, which single precision holds exactly, so
-// the columns are rounded once, from the sum of the four. Both in whole
-// numbers, halves to even; the results lie between the corners, so they
-// never overflow.
-Pixel fill_seed(const PatchPositions& corners) {
-  const auto& [a, b, c, d] = corners;
-  const int row = half_rounded(half_rounded(a.row + b.row) + half_rounded(c.row + d.row));
-  return {static_cast<std::int16_t>(quarter_rounded(a.column + b.column + c.column + d.column)),
-          static_cast<std::int16_t>(row)};
-}
+Pixel fill_seed(const PatchPositions& corners) { return seed_of(corners); }
 
 // q^4 as the square of the square rather than powl(q, 4), which is slow.
 // The two can differ in the last bits, but not in floor(10 q^4): checked
@@ -136,7 +138,7 @@ PatchLayout lay_out_with(const PatchPositions& corners, const PatchBox& box, int
   layout.scratch_outline = outline_through(corners, offset.column, offset.row, ints);
   layout.scratch_box_top_left = {0, ints.sub(ints.add(offset.row, box.smallest_row), 2)};
   layout.scratch_box_bottom_right = {ints.add(ints.add(offset.column, box.largest_column), 2), Screen::height - 1};
-  layout.interior_seed = shifted(fill_seed(corners), offset.column, offset.row, ints);
+  layout.interior_seed = shifted(seed_of(corners), offset.column, offset.row, ints);
   layout.exterior_seed = {ints.sub(ints.add(offset.column, box.largest_column), 1),
                           ints.sub(ints.add(offset.row, box.smallest_row), 1)};
   layout.image_top_left = {0, ints.add(offset.row, box.smallest_row)};
