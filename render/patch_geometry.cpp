@@ -43,6 +43,18 @@ int quarter_rounded(int n) {
   return rest < 2 ? down : down + 1;
 }
 
+// The rows are whole numbers within 16 bits, which single precision holds
+// exactly, so rounding their smallest and largest gives them back as they
+// are and never fails: they are taken as they are. The rounding keeps the
+// order of the values it rounds, so the smallest and largest of A's and
+// B's projected columns round to the smallest and largest of their
+// rounded columns, which their corner positions already hold.
+inline PatchBox box_of(const PatchPositions& corners) {
+  const auto& [a, b, c, d] = corners;
+  return {std::min({a.column, b.column, c.column, d.column}), std::max({a.column, b.column, c.column, d.column}),
+          std::min({a.row, b.row, c.row, d.row}), std::max({a.row, b.row, c.row, d.row})};
+}
+
 // Each row pair is rounded to a whole row before the second halving, so
 // the seed row can differ by one from the plain average of the four rows.
 // The column pairs are halves, which single precision holds exactly, so
@@ -99,17 +111,7 @@ std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) 
   return round_to_int16(std::min({a, b, static_cast<float>(c), static_cast<float>(d)}));
 }
 
-// The rows are whole numbers within 16 bits, which single precision holds
-// exactly, so rounding their smallest and largest gives them back as they
-// are and never fails: they are taken as they are. The rounding keeps the
-// order of the values it rounds, so the smallest and largest of A's and
-// B's projected columns round to the smallest and largest of their
-// rounded columns, which their corner positions already hold.
-PatchBox patch_box(const PatchPositions& corners) {
-  const auto& [a, b, c, d] = corners;
-  return {std::min({a.column, b.column, c.column, d.column}), std::max({a.column, b.column, c.column, d.column}),
-          std::min({a.row, b.row, c.row, d.row}), std::max({a.row, b.row, c.row, d.row})};
-}
+PatchBox patch_box(const PatchPositions& corners) { return box_of(corners); }
 
 Pixel scratch_offset(const PatchBox& box, const Int16Arith& ints) { return scratch_offset_by(box, ints); }
 
@@ -163,7 +165,7 @@ bool sums_stay_within_16_bits(const PatchBox& box, int picture_row_offset) {
 }  // namespace
 
 PatchLayout lay_out_patch(const PatchPositions& corners, int picture_row_offset, const Int16Arith& ints) {
-  const PatchBox box = patch_box(corners);
+  const PatchBox box = box_of(corners);
   if (sums_stay_within_16_bits(box, picture_row_offset)) {
     return lay_out_with(corners, box, picture_row_offset, SumsWithin16Bits{}, true);
   }
