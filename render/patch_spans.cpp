@@ -94,6 +94,14 @@ void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
       lay_short_line<16>(from, dx, dy);
       continue;
     }
+    if (ShortLineRows<4>::holds(dx, dy)) {
+      lay_short_line<4>(from, dx, dy);
+      continue;
+    }
+    if (ShortLineRows<32>::holds(dx, dy)) {
+      lay_short_line<32>(from, dx, dy);
+      continue;
+    }
     walk_line_by_rows(from.column, from.row, to.column, to.row, [this](int y, int first, int last) {
       outline_[static_cast<std::size_t>(y)] |= columns_from_to(first, last);
     });

@@ -93,14 +93,16 @@ constexpr void walk_line_by_rows(int x1, int y1, int x2, int y2, Visit visit) {
 
 // The rows of every short line, walked once when the program is built: a
 // patch of a dense surface has edges of a few pixels, for which looking
-// the rows up costs less than walking them. `ShortLineRows<row_bits>::of(
+// the rows up costs less than walking them. `short_line_rows<row_bits>(
 // dx, dy)` is the line from its end with the smaller column, (0, 0), to
 // (dx, dy), 0 <= dx <= column_reach and |dy| <= row_reach, its rows
 // packed `row_bits` apiece into a word: row r holds the columns the line
 // sets r rows from the first end, toward dy, bit c for column c. Every row
 // up to |dy| holds one at least, and the rows past it none. Rows of eight
-// bits hold the lines of up to 8 columns and 8 rows, rows of sixteen the
-// flatter lines of up to 16 columns and 4 rows.
+// bits hold the lines of up to 8 columns and 8 rows; rows of sixteen the
+// flatter ones of up to 16 columns and 4 rows, of thirty-two those of up
+// to 32 columns and 2 rows; rows of four the steep ones of up to 4
+// columns and 16 rows.
 template <int row_bits>
 struct ShortLineRows {
   static constexpr int column_reach = row_bits - 1;

@@ -241,8 +241,10 @@ void expect_short_line_rows_hold_the_lines_pixels() {
 }
 
 TEST(LineWalk, ShortLineRowsHoldTheLinesPixels) {
+  expect_short_line_rows_hold_the_lines_pixels<4>();
   expect_short_line_rows_hold_the_lines_pixels<8>();
   expect_short_line_rows_hold_the_lines_pixels<16>();
+  expect_short_line_rows_hold_the_lines_pixels<32>();
 }
 
 }  // namespace
