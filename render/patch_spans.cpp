@@ -151,10 +151,10 @@ bool PatchSpans::work_out(const PatchLayout& layout) {
 // The fill of a row is one stretch, ORed eight pixels at a time while
 // eight are left, as in the large patches of a coarse surface, then pixel
 // by pixel. The outline's pixels are set one by one, by the set bits: a
-// row holds a few of them, and words of eight pixels, masked, took more. The rows
-// are taken in three runs, so that no row asks whether it is filled, and
-// the bounds are held apart from the members, which the pixel stores
-// could otherwise change for all the compiler knows.
+// row holds a few of them, and words of eight pixels, masked, took more.
+// The rows are taken in three runs, so that no row asks whether it is
+// filled, and the bounds are held apart from the members, which the pixel
+// stores could otherwise change for all the compiler knows.
 void PatchSpans::lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_t level_attribute) const {
   const int shift_column = layout.put_at.column - layout.image_top_left.column;
   const int shift_row = layout.put_at.row - layout.image_top_left.row;
