@@ -51,16 +51,22 @@ bool one_stretch(std::uint64_t columns) {
 
 }  // namespace
 
-bool PatchSpans::shape_fits(const PatchLayout& layout) const {
+bool PatchSpans::shape_fits(const PatchLayout& layout) {
   const int top = layout.scratch_box_top_left.row, right = layout.scratch_box_bottom_right.column;
   if (layout.scratch_box_top_left.column != 0 || layout.scratch_box_bottom_right.row != Screen::height - 1) {
     return false;
   }
   if (top < 0 || right > last_box_column) return false;
-  for (const Pixel& corner : layout.scratch_outline) {
-    if (corner.column < 2 || corner.column > right - 2 || corner.row < top + 2 || corner.row > last_outline_row) {
-      return false;
-    }
+  const auto& outline = layout.scratch_outline;
+  int first_column = outline[0].column, last_column = outline[0].column;
+  for (const Pixel& corner : outline) {
+    first_column = std::min<int>(first_column, corner.column);
+    last_column = std::max<int>(last_column, corner.column);
+  }
+  first_row_ = std::min({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
+  last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
+  if (first_column < 2 || last_column > right - 2 || first_row_ < top + 2 || last_row_ > last_outline_row) {
+    return false;
   }
   const Pixel inner = layout.interior_seed, outer = layout.exterior_seed;
   if (inner.column < 1 || inner.column > right - 1 || inner.row < top + 1 || inner.row > last_outline_row) {
@@ -79,8 +85,6 @@ void PatchSpans::lay_short_line(Pixel from, int dx, int dy) {
 }
 
 void PatchSpans::trace(const std::array<Pixel, 5>& outline) {
-  first_row_ = std::min({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
-  last_row_ = std::max({outline[0].row, outline[1].row, outline[2].row, outline[3].row, outline[4].row});
   for (int y = first_row_; y <= last_row_; ++y) outline_[y] = 0;
   for (std::size_t k = 1; k < outline.size(); ++k) {
     Pixel from = outline[k - 1], to = outline[k];

@@ -33,7 +33,9 @@ class PatchSpans {
   void lay_onto(Screen& screen, const PatchLayout& layout, std::uint8_t level_attribute) const;
 
  private:
-  bool shape_fits(const PatchLayout& layout) const;
+  // Finds the outline's rows on the way.
+  bool shape_fits(const PatchLayout& layout);
+  // The outline's pixels, over the rows that shape_fits found.
   void trace(const std::array<Pixel, 5>& outline);
   // The edge from `from`, the end with the smaller column, to dx, dy
   // further, looked up whole.
