@@ -99,16 +99,8 @@ PatchCorners corners_of(std::int16_t i, std::int16_t samples_per_row, const Int1
 }
 
 CornerPosition corner_position(const Settings& settings, const Int16Arith& ints, std::int16_t y, std::int16_t z) {
-  float projected = to_single(screen_column(settings, static_cast<float>(y)));
-  return {round_to_int16(projected), row_of(settings, ints, static_cast<float>(z)), projected};
-}
-
-std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
-  return round_to_int16(std::max({a, b, static_cast<float>(c), static_cast<float>(d)}));
-}
-
-std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d) {
-  return round_to_int16(std::min({a, b, static_cast<float>(c), static_cast<float>(d)}));
+  const float projected = to_single(screen_column(settings, static_cast<float>(y)));
+  return {round_to_int16(projected), row_of(settings, ints, static_cast<float>(z))};
 }
 
 PatchBox patch_box(const PatchPositions& corners) { return box_of(corners); }

@@ -18,13 +18,10 @@ struct PatchCorners {
   std::int16_t a, b, c, d;
 };
 
-// A corner on the screen. The column is also kept as the projection gave
-// it, in single precision: the box of a patch is that value's for corners
-// A and B, which their rounded columns give as well.
+// A corner on the screen.
 struct CornerPosition {
   std::int16_t column;
   std::int16_t row;
-  float projected_column;
 };
 
 // Corner positions in the order A, B, C, D.
@@ -64,10 +61,6 @@ PatchCorners corners_of(std::int16_t i, std::int16_t samples_per_row, const Int1
 
 // The screen position of a point-table y (column) and z (row).
 CornerPosition corner_position(const Settings& settings, const Int16Arith& ints, std::int16_t y, std::int16_t z);
-
-// The largest (or smallest) of a, b, c and d, rounded to a 16-bit integer.
-std::int16_t largest_of_four(float a, float b, std::int16_t c, std::int16_t d);
-std::int16_t smallest_of_four(float a, float b, std::int16_t c, std::int16_t d);
 
 PatchBox patch_box(const PatchPositions& corners);
 

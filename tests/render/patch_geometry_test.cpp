@@ -190,22 +190,6 @@ TEST(FillSeed, SameAsInRealsForCornersNearAndFarApart) {
   }
 }
 
-TEST(LargestAndSmallestOfFour, CompareRealsAndRoundTheChoice) {
-  struct Case { float a, b; std::int16_t c, d; std::int16_t largest, smallest; };
-  const Case cases[] = {
-      {300, 290, 302, 292, 302, 290},
-      {5, 5, 5, 5, 5, 5},
-      {300.6f, 290, 301, 292, 301, 290},   // 300.6 is less than 301
-      {301.4f, 290, 301, 292, 301, 290},   // 301.4 is chosen, then rounded
-      {300.5f, 299.5f, 300, 300, 300, 300},  // halves to even both ways
-      {-7, -700, -3, -690, -3, -700},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(largest_of_four(c.a, c.b, c.c, c.d), c.largest) << c.a << " " << c.b << " " << c.c << " " << c.d;
-    EXPECT_EQ(smallest_of_four(c.a, c.b, c.c, c.d), c.smallest) << c.a << " " << c.b << " " << c.c << " " << c.d;
-  }
-}
-
 TEST(LevelColour, TenPowersOfTheRadiusRatio) {
   struct Case { std::int16_t radius; std::int16_t colour; };
   for (Case c : {Case{0, 6}, {3070, 6}, {3071, 7}, {4000, 8}, {5460, 15}, {5461, 16}}) {
@@ -248,13 +232,11 @@ TEST(PatchSelection, CornersAreThePointTheRowBeforeAndTheRowBack) {
   EXPECT_EQ(corners.d, 38);
 }
 
-TEST(CornerPosition, KeepsTheProjectedColumnBesideTheRoundedOne) {
+TEST(CornerPosition, RoundsTheProjectedColumnAndRow) {
   const Settings settings = make_fixed_settings();
   const CornerPosition corner = corner_position(settings, tested_ints, 1852, 1852);
   EXPECT_EQ(corner.column, 324);
   EXPECT_EQ(corner.row, 119);
-  EXPECT_EQ(corner.projected_column, to_single(screen_column(settings, 1852.0f)));
-  EXPECT_NE(corner.projected_column, 324.0f);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ namespace testing {
 inline PatchPositions corners_at(std::array<Pixel, 4> pixels) {
   PatchPositions corners{};
   for (std::size_t k = 0; k < pixels.size(); ++k) {
-    corners[k] = {pixels[k].column, pixels[k].row, static_cast<float>(pixels[k].column)};
+    corners[k] = {pixels[k].column, pixels[k].row};
   }
   return corners;
 }
