@@ -7,9 +7,11 @@ namespace kalmur {
 void keep_freed_memory_for_reuse() {
   // Half a megabyte kept free at the heap's top: every table a run frees
   // and makes again fits, and memory not written stays unresident, so the
-  // peak does not grow. On a typical run it saves about 55 of 400 page
-  // faults, on the largest about 80 of 560.
+  // peak does not grow. On the largest pattern it saves about 75 of 560
+  // page faults and lowers the peak by about 90 KB; a typical run frees
+  // too little for it to matter.
   constexpr int kept_bytes = 512 * 1024;
+  // Refused, the heap stays as it was: the runs only take more faults.
   mallopt(M_TOP_PAD, kept_bytes);
 }
 
