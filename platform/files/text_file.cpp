@@ -43,21 +43,43 @@ bool any_below(std::uint64_t word, std::uint8_t limit) {
 }
 bool any_equal(std::uint64_t word, std::uint8_t byte) { return any_below(word ^ every_byte(byte), 1); }
 
+#if defined(__SSE2__)
+// The bytes of sixteen that may need a rule, one bit each: all the rule
+// bytes but the comma lie below the blank, so a signed comparison with it
+// and one with the comma find them; tabs, the rarer control characters
+// and bytes above 127 come with them and are told apart one by one.
+unsigned rule_candidates(const char* at) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i hits = _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(',')));
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+
+// The first candidate that needs a rule, or null.
+const char* first_with_a_rule(const char* from, std::uint32_t candidates) {
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const char* const at = from + std::countr_zero(candidates);
+    if (needs_a_rule(*at)) return at;
+  }
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
-// Sixteen bytes at a time where the machine compares them at once;
-// then, or elsewhere, eight at a time: all but the comma lie below the
-// blank, where only tabs and other rare control characters lie with them,
-// so a word is looked at byte by byte only when it holds one of those or a
-// comma.
+// Thirty-two bytes at a time where the machine compares sixteen at once,
+// as a sample line is about twice that long; then, or elsewhere, eight at
+// a time: a word is looked at byte by byte only when it holds a byte below
+// the blank or a comma.
 const char* first_needing_a_rule(const char* from, const char* end) {
 #if defined(__SSE2__)
-  for (; end - from >= 16; from += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const auto equal = [&bytes](char byte) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte)); };
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_or_si128(equal(','), equal('\r')), _mm_or_si128(equal('\n'), equal('\0'))),
-                                      equal(static_cast<char>(ctrl_z)));
-    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(static_cast<unsigned>(mask));
+  for (; end - from >= 32; from += 32) {
+    const std::uint32_t candidates = rule_candidates(from) | rule_candidates(from + 16) << 16;
+    if (candidates == 0) continue;
+    if (const char* const at = first_with_a_rule(from, candidates)) return at;
+  }
+  if (end - from >= 16) {
+    if (const char* const at = first_with_a_rule(from, rule_candidates(from))) return at;
+    from += 16;
   }
 #endif
   for (; end - from >= 8; from += 8) {
