@@ -286,8 +286,9 @@ TextFile::~TextFile() = default;
 // The usual item: a plain one that ends in a comma, or in a CR whose next
 // byte is in the buffer too, with no LF, NUL or Ctrl-Z before that. It is
 // taken where it lies, by the same rules; anything else is read by the
-// rules byte by byte, from the same place.
-std::optional<std::string_view> TextFile::plain_item_in_buffer() {
+// rules byte by byte, from the same place. It is taken for nearly every
+// item of a file, so it is kept inside the reading of one, without a call.
+[[gnu::always_inline]] inline std::optional<std::string_view> TextFile::plain_item_in_buffer() {
   if (!source_) return std::nullopt;
   const char* const buffer = reinterpret_cast<const char*>(buffer_.get());
   const char* start = buffer + position_;
