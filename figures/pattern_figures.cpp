@@ -22,10 +22,11 @@ constexpr double falls_by_db = 3;
 Hundredths hundredths_of(double degrees) { return static_cast<Hundredths>(std::floor(degrees * 100 + 0.5)); }
 double degrees_of(Hundredths value) { return static_cast<double>(value) / 100; }
 // Most angles are within the circle already: they are taken as they are,
-// without the two divisions, for every sample of every walk.
+// without a division, for every sample of every walk; the others take one.
 Hundredths around(Hundredths angle) {
   if (angle >= 0 && angle < full_circle) [[likely]] return angle;
-  return ((angle % full_circle) + full_circle) % full_circle;
+  const Hundredths rest = angle % full_circle;
+  return rest < 0 ? rest + full_circle : rest;
 }
 
 struct Place {
@@ -97,12 +98,18 @@ Place place_of(const FigureSample& sample) { return place_of(sample.vertical_hun
 // worked out again where it is wanted, a few integer steps, rather than
 // kept: a list of places would be one more copy of the samples. The set
 // of places seen goes as soon as the first of each is known.
+// The peak, the first sample of the largest level among those that count,
+// is found in the same pass.
 struct Directions {
   std::vector<bool> counts;
+  std::optional<std::size_t> peak;
 
   explicit Directions(std::span<const FigureSample> samples) : counts(samples.size()) {
     KeySet seen(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) counts[i] = seen.insert(place_of(samples[i]).key());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      counts[i] = seen.insert(place_of(samples[i]).key());
+      if (counts[i] && (!peak || samples[i].level_db > samples[*peak].level_db)) peak = i;
+    }
   }
 };
 
@@ -259,15 +266,6 @@ AngleRange distinct_range(std::span<const FigureSample> samples, AngleOf angle_o
   return range_of(std::move(angles));
 }
 
-// The first sample of the largest level among those that count.
-std::optional<std::size_t> peak_of(const Directions& directions, std::span<const FigureSample> samples) {
-  std::optional<std::size_t> peak;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (directions.counts[i] && (!peak || samples[i].level_db > samples[*peak].level_db)) peak = i;
-  }
-  return peak;
-}
-
 // The figures along the azimuth circle through the peak.
 void azimuth_figures(PatternFigures& figures, const Cut& cut, const Place& peak) {
   const double peak_db = *figures.peak_db;
@@ -320,7 +318,7 @@ PatternFigures figures_of(std::span<const FigureSample> samples) {
   figures.vertical_angles = distinct_range(samples, [](const FigureSample& s) { return s.vertical_hundredths; });
   figures.azimuths = distinct_range(samples, [](const FigureSample& s) { return s.azimuth_hundredths; });
   const Directions directions(samples);
-  const std::optional<std::size_t> peak_index = peak_of(directions, samples);
+  const std::optional<std::size_t> peak_index = directions.peak;
   if (!peak_index) return figures;
   const Place peak = place_of(samples[*peak_index]);
   figures.peak_db = samples[*peak_index].level_db;
