@@ -97,18 +97,20 @@ Place place_of(const FigureSample& sample) { return place_of(sample.vertical_hun
 // Which samples count: the first of each direction. A sample's place is
 // worked out again where it is wanted, a few integer steps, rather than
 // kept: a list of places would be one more copy of the samples. The set
-// of places seen goes as soon as the first of each is known.
-// The peak, the first sample of the largest level among those that count,
-// is found in the same pass.
+// of places seen goes as soon as the first of each is known. A byte a
+// sample, not a bit: the walks look each one up, and a byte is taken in
+// one step. The peak, the first sample of the largest level among those
+// that count, is found in the same pass.
 struct Directions {
-  std::vector<bool> counts;
+  std::vector<std::uint8_t> counts;
   std::optional<std::size_t> peak;
 
   explicit Directions(std::span<const FigureSample> samples) : counts(samples.size()) {
     KeySet seen(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      counts[i] = seen.insert(place_of(samples[i]).key());
-      if (counts[i] && (!peak || samples[i].level_db > samples[*peak].level_db)) peak = i;
+      const bool first = seen.insert(place_of(samples[i]).key());
+      counts[i] = first;
+      if (first && (!peak || samples[i].level_db > samples[*peak].level_db)) peak = i;
     }
   }
 };
