@@ -339,6 +339,13 @@ bool has_exponent_mark(const FieldText& text) {
   return any_exponent_mark(text.first) || any_exponent_mark(text.last);
 }
 
+// Whether either text may hold a letter: a byte with the bit 0x40 set, as
+// every letter has and no digit, blank, sign or point. A level written
+// without an exponent, nearly every one, is passed over in one test.
+bool may_have_a_letter(const FieldText& a, const FieldText& b) {
+  return ((a.first | a.last | b.first | b.last) & every_byte(0x40)) != 0;
+}
+
 // A field's number with its stores, as an angle and as a level, made once
 // for its text; a store that fails is made again where it is wanted, for
 // its failure.
@@ -453,8 +460,10 @@ SampleItem SampleItemReader::read(std::string_view item) {
   const KeptNumber& azimuth_number = kept_->number(azimuth, azimuth_field.of(item));
   sample.azimuth_deg = angle_of(azimuth_number);
   holds_a_number = holds_a_number || azimuth_number.holds_a_number;
-  if (has_exponent_mark(first_level)) check_unused_level(item, first_level_field);
-  if (has_exponent_mark(second_level)) check_unused_level(item, second_level_field);
+  if (may_have_a_letter(first_level, second_level)) {
+    if (has_exponent_mark(first_level)) check_unused_level(item, first_level_field);
+    if (has_exponent_mark(second_level)) check_unused_level(item, second_level_field);
+  }
   const KeptNumber& third_level_number = kept_->number(third_level, third_level_field.of(item));
   sample.third_level_db = level_of(third_level_number);
   sample.holds_a_number = holds_a_number || third_level_number.holds_a_number ||
