@@ -61,25 +61,37 @@ class KeySet {
   // about that many never grows.
   explicit KeySet(std::size_t expected = 0) : slots_(std::bit_ceil(std::max<std::size_t>(64, expected * 2))) {}
   // Whether `key` is new, taking it in if so. No key is the largest 32-bit
-  // value.
+  // value. A key seen already, the usual one, is found without asking
+  // whether the set must grow.
   bool insert(std::uint32_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    if (!place(slots_, key)) return false;
+    const std::uint32_t stored = key + 1;
+    std::size_t at = slot_of(slots_, key);
+    while (slots_[at] != 0) {
+      if (slots_[at] == stored) return false;
+      at = next_slot(slots_, at);
+    }
+    if ((count_ + 1) * 2 > slots_.size()) {
+      grow();
+      place(slots_, key);
+    } else {
+      slots_[at] = stored;
+    }
     ++count_;
     return true;
   }
 
  private:
-  static bool place(std::vector<std::uint32_t>& slots, std::uint32_t key) {
-    const std::uint32_t stored = key + 1;
-    const std::size_t mask = slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (slots[at] != 0) {
-      if (slots[at] == stored) return false;
-      at = (at + 1) & mask;
-    }
-    slots[at] = stored;
-    return true;
+  static std::size_t slot_of(const std::vector<std::uint32_t>& slots, std::uint32_t key) {
+    return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32) & (slots.size() - 1);
+  }
+  static std::size_t next_slot(const std::vector<std::uint32_t>& slots, std::size_t at) {
+    return (at + 1) & (slots.size() - 1);
+  }
+  // Into an empty slot: `key` is not in `slots`.
+  static void place(std::vector<std::uint32_t>& slots, std::uint32_t key) {
+    std::size_t at = slot_of(slots, key);
+    while (slots[at] != 0) at = next_slot(slots, at);
+    slots[at] = key + 1;
   }
   void grow() {
     std::vector<std::uint32_t> larger(slots_.size() * 2);
