@@ -26,7 +26,7 @@ namespace {
 // a few more reads, which cost less than the pages a larger buffer
 // touches.
 constexpr std::size_t buffer_size = 16384;
-constexpr int ctrl_z = 26;
+constexpr int ctrl_z = TextFile::ctrl_z;
 
 // The bytes that end a plain item or are dropped from it.
 bool needs_a_rule(char byte) {
@@ -319,7 +319,7 @@ std::string_view TextFile::read_item() {
 
 std::string TextFile::read_item_by_rules() { return ItemReader(*this).read().text; }
 
-bool TextFile::at_end() {
+bool TextFile::at_end_of_buffer() {
   const int byte = peek();
   return byte < 0 || byte == ctrl_z;
 }

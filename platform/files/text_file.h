@@ -24,6 +24,8 @@ class TextFile {
   // The longest item text kept; a longer item is read to its end and the
   // rest of its characters are dropped.
   static constexpr std::size_t longest_item = 32767;
+  // The byte that ends a file's text, wherever it stands.
+  static constexpr int ctrl_z = 26;
 
   // Opens a named file for input; the platform's file errors when it
   // cannot ("File not found", "Path not found", "Bad file name",
@@ -56,8 +58,12 @@ class TextFile {
   // at its end, or closed: the usual one, a plain item whose end is in the
   // buffer already, is not copied out of it.
   std::string_view read_item();
-  // True when no byte is left or the next byte is Ctrl-Z.
-  bool at_end();
+  // True when no byte is left or the next byte is Ctrl-Z. Asked after
+  // every item: a byte left in the buffer answers without a call.
+  bool at_end() {
+    if (source_ && position_ < filled_) return buffer_[position_] == ctrl_z;
+    return at_end_of_buffer();
+  }
   void close();
   // Called before each buffer of the file is read, however long the item
   // being read: it may end the run (a break).
@@ -75,6 +81,7 @@ class TextFile {
   // break.
   std::string read_item_by_rules();
 
+  bool at_end_of_buffer();
   int peek();   // next byte, -1 at the end
   int next();   // consumes it
   bool refill();
