@@ -55,7 +55,7 @@ unsigned rule_candidates(const char* at) {
 }
 
 // The first candidate that needs a rule, or null.
-const char* first_with_a_rule(const char* from, std::uint32_t candidates) {
+const char* first_with_a_rule(const char* from, std::uint64_t candidates) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const char* const at = from + std::countr_zero(candidates);
     if (needs_a_rule(*at)) return at;
@@ -66,16 +66,23 @@ const char* first_with_a_rule(const char* from, std::uint32_t candidates) {
 
 }  // namespace
 
-// Thirty-two bytes at a time where the machine compares sixteen at once,
-// as a sample line is about twice that long; then, or elsewhere, eight at
-// a time: a word is looked at byte by byte only when it holds a byte below
-// the blank or a comma.
+// Sixty-four bytes at a time where the machine compares sixteen at once,
+// as a sample line is about that long, then thirty-two; then, or
+// elsewhere, eight at a time: a word is looked at byte by byte only when
+// it holds a byte below the blank or a comma.
 const char* first_needing_a_rule(const char* from, const char* end) {
 #if defined(__SSE2__)
-  for (; end - from >= 32; from += 32) {
-    const std::uint32_t candidates = rule_candidates(from) | rule_candidates(from + 16) << 16;
+  for (; end - from >= 64; from += 64) {
+    const std::uint64_t candidates =
+        (rule_candidates(from) | rule_candidates(from + 16) << 16) |
+        std::uint64_t{rule_candidates(from + 32) | rule_candidates(from + 48) << 16} << 32;
     if (candidates == 0) continue;
     if (const char* const at = first_with_a_rule(from, candidates)) return at;
+  }
+  if (end - from >= 32) {
+    const std::uint32_t candidates = rule_candidates(from) | rule_candidates(from + 16) << 16;
+    if (const char* const at = first_with_a_rule(from, candidates)) return at;
+    from += 32;
   }
   if (end - from >= 16) {
     if (const char* const at = first_with_a_rule(from, rule_candidates(from))) return at;
