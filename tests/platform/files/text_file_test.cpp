@@ -216,7 +216,7 @@ TEST(FirstNeedingARule, FindsTheFirstCommaLineBreakNulOrCtrlZ) {
   const std::string_view bytes_to_use = ",\r\n\x1a\0 \t0123456789.-E\x1f\x80\xff\xac "sv;
   const auto has_a_rule = [](char c) { return c == ',' || c == '\r' || c == '\n' || c == '\0' || c == '\x1a'; };
   for (int k = 0; k < 3000; ++k) {
-    std::string text(1 + random() % 80, ' ');
+    std::string text(1 + random() % 160, ' ');  // past two blocks of sixty-four
     const std::size_t rules = random() % 4;  // mostly none or a few, as in sample lines
     for (char& c : text) {
       c = bytes_to_use[5 + random() % (bytes_to_use.size() - 5)];
