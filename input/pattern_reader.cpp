@@ -302,6 +302,14 @@ std::uint64_t word_at(const char* at) {
   return word;
 }
 
+// The text of `length` bytes from `start`, whose eight bytes before its
+// end lie in the item.
+FieldText text_at(const char* start, std::size_t length) {
+  const std::uint64_t last = word_at(start + length - 8);
+  const auto bytes = static_cast<std::uint32_t>(length);
+  return length >= 8 ? FieldText{word_at(start), last, bytes} : FieldText{0, last >> (8 * (8 - length)), bytes};
+}
+
 // The field's text as words; false where the item is too short to hold
 // the eight bytes that end the field.
 bool field_text(std::string_view item, Field field, FieldText& text) {
@@ -312,10 +320,7 @@ bool field_text(std::string_view item, Field field, FieldText& text) {
   }
   const std::size_t end = std::min(start + static_cast<std::size_t>(field.length), item.size());
   if (end < sizeof(std::uint64_t)) return false;
-  const auto length = static_cast<std::uint32_t>(end - start);
-  const std::uint64_t last = word_at(item.data() + end - 8);
-  text = length >= 8 ? FieldText{word_at(item.data() + start), last, length}
-                     : FieldText{0, last >> (8 * (8 - length)), length};
+  text = text_at(item.data() + start, end - start);
   return true;
 }
 
@@ -424,11 +429,7 @@ namespace {
 constexpr auto whole_fields_size = static_cast<std::size_t>(third_level_field.start - 1 + third_level_field.length);
 
 FieldText whole_field_text(const char* item, Field field) {
-  const char* const start = item + field.start - 1;
-  const char* const end = start + field.length;
-  const auto length = static_cast<std::uint32_t>(field.length);
-  return length >= 8 ? FieldText{word_at(start), word_at(end - 8), length}
-                     : FieldText{0, word_at(end - 8) >> (8 * (8 - length)), length};
+  return text_at(item + field.start - 1, static_cast<std::size_t>(field.length));
 }
 
 }  // namespace
